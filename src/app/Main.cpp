@@ -1,0 +1,26 @@
+#include "app/Main.h"
+
+#include <QApplication>
+
+TMainForm::TMainForm(const QStringList &parameters, QWidget *parent) : QMainWindow(parent) { FormCreate(parameters); }
+TMainForm::~TMainForm() = default;
+void TMainForm::FormCreate(const QStringList &) {}
+bool TMainForm::eventFilter(QObject *watched, QEvent *event) { return QMainWindow::eventFilter(watched, event); }
+void TMainForm::FormKeyUp(int, Qt::KeyboardModifiers) {}
+void TMainForm::PageChange() {}
+void TMainForm::Image1Click() {}
+void TMainForm::btnVpisSerijskeClick() {}
+void TMainForm::SetCompactWidth() {}
+void TMainForm::SetFullWidth() {}
+void TMainForm::SetCollapsedHeight() {}
+void TMainForm::ShowLogMemo(bool) {}
+void TMainForm::CreateHeader() {}
+void TMainForm::CreateRightColumn() {}
+void TMainForm::CreateTabUserMem() {}
+void TMainForm::CreateTabRegBanks() {}
+void TMainForm::CreateTabNivUXConfig() {}
+void TMainForm::CreateTabNivUXErrorMap() {}
+void TMainForm::CreateTabCalibration() {}
+void TMainForm::CreateTabNivUXDebug() {}
+void TMainForm::CreateTabDravoConfig() {}
+void TMainForm::CreateTabTest() {}

@@ -1,0 +1,348 @@
+#pragma once
+
+// The one main window. It holds every control of the program; its member
+// functions live in the folder of the subsystem they belong to, one file per page
+// or concern (link/, monitor/, tools/, config/, diagnostics/, app/).
+
+#include "app/Widgets.h"
+
+#include <QMainWindow>
+#include <QStringList>
+#include <array>
+
+class QCheckBox;
+class QCustomPlot;
+class QFileDialog;
+class QFrame;
+class QGroupBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+class QTableWidget;
+class QTimer;
+class TChartSeries;
+
+class TMainForm : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // parameters: the command-line parameters after the program name, without the
+  // options the program itself consumes (such as --simulate).
+  explicit TMainForm(const QStringList &parameters = {}, QWidget *parent = nullptr);
+  ~TMainForm() override;
+
+  // ---- Window shell (app/) ------------------------------------------------------
+  void FormCreate(const QStringList &parameters);
+  void FormKeyUp(int key, Qt::KeyboardModifiers modifiers);
+  void PageChange();
+  void Image1Click();
+  void btnVpisSerijskeClick();
+  void SetCompactWidth();  // right edge of Page + 14 pixels: the right column is out of sight
+  void SetFullWidth();     // DesignWidth
+  void SetCollapsedHeight();  // header + orange strip + 15 pixels
+  // The log memo is brought into view in one way throughout: full width when on,
+  // compact when off; in both cases Memo1 becomes visible and is emptied.
+  void ShowLogMemo(bool fullWidth);
+  // "Comm OK\r\n" + CommErrorText on light green.
+  void ReportCommOk();
+  // "Error\r\n" + CommErrorText on light red; EncoderConnected := false.
+  void ReportCommError();
+  // The activity blink: flips the green byte of pnlComm's colour.
+  void ToggleCommLight();
+  void AddToMemo(const QString &line);
+
+  // ---- Interface discovery and link settings (link/) -----------------------------
+  void initTimerTimer();
+  void rgEncoderPowerClick();
+  void seFrequencyChange();
+  void seDataLengthChange();
+  // Extra candidate ports tried before the platform's ones (the built-in simulator).
+  QStringList ExtraPorts;
+
+  // ---- Main loop and position readout (monitor/) ---------------------------------
+  void LoopTimerTimer();
+  void sePosMTlenChange();
+  void sePosSTlenChange();
+  void seNominatorChange();
+  void cbLogErrorsPosClick();
+  void cbLogCommsClick();
+
+  // ---- Family NivUX and Dravo live status (monitor/) -----------------------------
+  // Status steps of the main loop; false when a register read failed (the tick then
+  // takes the error path).
+  bool NivUXStatusStep();
+  bool DravoStatusStep();
+  void cbAinstallDrawClick();
+  void btnAinstallClearClick();
+  void btnACopyClipboardClick();
+  void lblNivUXairGapDblClick();
+  void cbNivUXShowPersistentStatusClick();
+  void btnNivUXClearPersistentStatusClick();
+  void cbLogErrorsNivuxStatusClick();
+
+  // ---- Direct registers and data sheet (tools/) ----------------------------------
+  void btnReadDirectClick();
+  void btn0x48wrClick();
+  void btn0x49wrClick();
+  void btnReadEDSClick();
+
+  // ---- Fields -----------------------------------------------------------------------
+  int DesignHeight = 0;
+  int DesignWidth = 0;
+  bool EncoderConnected = false;
+
+  qint32 WAR_DisconnectCounter = 0;
+  qint32 TestMtOld = 0;
+  qint32 TestStOld = 0;
+  qint32 EncoderMTmaxCount = 2;
+  qint32 EncoderSTmaxCount = 2;
+  double EncoderResolution = 1.0;
+  double EncoderPosition_cnt = 0.0;
+  double EncoderPosition_unit = 0.0;
+  quint32 CycleCounter = 0;
+  quint16 Encoder_Status_delay = 0;
+
+  qint32 EncoderSignalLevel = 0;
+  float EncoderVelocity = 0.0f;
+  double EncoderAirGap = 0.0;
+
+  qint32 EncClockMhz = 72;
+  qint32 EncDolzinaKode = 7;
+  float PremerKodeRinga = 0.0f;
+  float AirGapK = 0.0f;
+  float AirGapN = 0.0f;
+  QString TipMagnetaDravo;
+
+  // Reset on every connection; used by the self-calibration and debug pages.
+  quint32 SelfCalCounterStart = 0;
+  std::array<quint16, 10> EncCycSample{};
+
+  // ---- Timers and dialogs --------------------------------------------------------
+  QTimer *initTimer = nullptr;
+  QTimer *LoopTimer = nullptr;
+  QTimer *timerOnOff = nullptr;
+  QFileDialog *OpenDialogTxt = nullptr;
+  QFileDialog *SaveDialogTxt = nullptr;
+  QFileDialog *SaveDialogSlika = nullptr;
+
+  // ---- Header, position strip, page control, right-hand column --------------------
+  QFrame *pnl1Top = nullptr;
+  QFrame *pnl2Mid = nullptr;
+  QGroupBox *gInterfaceInfo = nullptr;
+  TLabel *lblComPort = nullptr;
+  TLabel *lblInterfaceVer = nullptr;
+  TLabel *lblStatus = nullptr;
+  TPanel *pnlComm = nullptr;
+  TLabel *Image1 = nullptr;
+  QFrame *pnl1 = nullptr;
+  TLabel *lblPosUnit = nullptr;
+  TPanel *pnlEncWarn = nullptr;
+  TPanel *pnlEncErr = nullptr;
+  QTabWidget *Page = nullptr;
+  QFrame *pnlProizvodnja = nullptr;
+  QLineEdit *edSerijskaVpis = nullptr;
+  TLabel *Label4 = nullptr;
+  QPushButton *btnVpisSerijske = nullptr;
+  TLabel *lblSerijskaRezultat = nullptr;
+  QPlainTextEdit *Memo1 = nullptr;
+
+  // ---- Pages, in index order ----------------------------------------------------------
+  QWidget *TabSettings = nullptr;
+  QWidget *TabPosition = nullptr;
+  QWidget *TabRegDirect = nullptr;
+  QWidget *TabEDS = nullptr;
+  QWidget *TabUserMem = nullptr;
+  QWidget *TabRegBanks = nullptr;
+  QWidget *TabNivUXStatus = nullptr;
+  QWidget *TabNivUXConfig = nullptr;
+  QWidget *TabNivUXErrorMap = nullptr;
+  QWidget *tabCalibration = nullptr;
+  QWidget *TabNivUXDebug = nullptr;
+  QWidget *tabDravoConfig = nullptr;
+  QWidget *tabDravoStatus = nullptr;
+  QWidget *tabTest = nullptr;
+
+  // Page 0, "Interface Settings"
+  TRadioGroup *rgEncoderPower = nullptr;
+  TLabel *lblEncoderPowerResult = nullptr;
+  QGroupBox *gReadoutData = nullptr;
+  TLabel *lblRXv = nullptr, *lblRX4 = nullptr, *lblRXm = nullptr, *lblRXe = nullptr, *lblRXt = nullptr,
+         *lblRXs = nullptr, *lblRXr = nullptr, *lblRXb = nullptr, *lblRXi = nullptr;
+  QGroupBox *gDataLengthSet = nullptr;
+  QSpinBox *seDataLength = nullptr;
+  TLabel *Label1 = nullptr;
+  TLabel *lblDataLengthResult = nullptr;
+  QGroupBox *gFrequencySet = nullptr;
+  QSpinBox *seFrequency = nullptr;
+  TLabel *Label2 = nullptr;
+  TLabel *lblFrequencyResult = nullptr;
+
+  // Page 1, "Encoder Position"
+  QFrame *Panel1 = nullptr, *Panel2 = nullptr, *Panel3 = nullptr;
+  TLabel *lblPosRX = nullptr, *lblPosMT = nullptr, *lblPosST = nullptr;
+  QSpinBox *sePosMTlen = nullptr, *sePosSTlen = nullptr, *sePosStatusLen = nullptr;
+  QCheckBox *cbLogErrorsPos = nullptr;
+  QLineEdit *edUnit = nullptr;
+  QSpinBox *seDenominator = nullptr, *seNominator = nullptr;
+  TPanel *pnlCRCerror = nullptr;
+  TLabel *lblRxBin = nullptr;
+  TLabel *lblEDSreportDataLen = nullptr;
+  TLabel *Label23 = nullptr, *Label24 = nullptr, *Label25 = nullptr, *lbl1 = nullptr;
+
+  // Page 2, "Direct registers"
+  QPushButton *btnReadDirect = nullptr;
+  TPanel *pnl0x40 = nullptr, *pnl0x41 = nullptr, *pnl0x42 = nullptr, *pnl0x43 = nullptr, *pnl0x44 = nullptr;
+  QLineEdit *ed0x48 = nullptr, *ed0x49 = nullptr;
+  QPushButton *btn0x48wr = nullptr, *btn0x49wr = nullptr;
+  TPanel *pnl0x78 = nullptr, *pnl0x7E = nullptr;
+  TPanel *pnlKvtIdent = nullptr, *pnlKvtSerial = nullptr, *pnlEncoderFWrev = nullptr, *pnlKvtExtSerial = nullptr;
+  TLabel *lbl0x42 = nullptr, *lbl0x43 = nullptr, *lblManufIDTxt = nullptr;
+  TLabel *Label3 = nullptr, *Label5 = nullptr, *Label6 = nullptr, *Label26 = nullptr, *Label7 = nullptr,
+         *Label8 = nullptr, *Label9 = nullptr, *Label11 = nullptr, *Label12 = nullptr;
+  TLabel *lblKvtSerial = nullptr, *lblKvtIdent = nullptr, *lblEncoderFWrevision = nullptr,
+         *lblEncoderExtSerial = nullptr;
+
+  // Page 3, "EDS"
+  QPushButton *btnReadEDS = nullptr;
+  QGroupBox *gbEDS1 = nullptr, *gbEDS2 = nullptr;
+  TLabel *lblEDS1 = nullptr, *lblEDS1checksum = nullptr, *lblEDS2 = nullptr, *lblEDS2checksum = nullptr;
+
+  // Page 4, "User mem"
+  TLabel *lblUserMemPageLimits = nullptr;
+  QGroupBox *GroupBox1 = nullptr, *GroupBox2 = nullptr, *GroupBox3 = nullptr;
+  QSpinBox *seUserMemBankSel = nullptr, *seUserMemAddr = nullptr, *seUserMemValue = nullptr;
+  TLabel *Label27 = nullptr, *Label28 = nullptr, *Label29 = nullptr;
+  QPushButton *btnUserMemRead = nullptr, *btnUserMemWrite = nullptr;
+  QCheckBox *cbUserMemWriteVerify = nullptr;
+  TLabel *lblUserMemVerifyStatus = nullptr;
+  QPushButton *btnUserMemLoadFile = nullptr, *btnUserMemSaveFile = nullptr;
+  TLabel *lblUserMemBulkStatus = nullptr;
+  QPushButton *btnTestUserMem = nullptr;
+  QProgressBar *pbTestUserMem = nullptr;
+  TLabel *lblUserMemTestResult = nullptr;
+
+  // Page 5, "BiSS Banks"
+  QSpinBox *seBankSelect = nullptr;
+  TLabel *Label13 = nullptr;
+  QTableWidget *stgrBank = nullptr;
+  QPushButton *btnBankRead = nullptr, *btnSaveAllBanks = nullptr;
+  TLabel *lblSaveAllBanks = nullptr;
+
+  // Page 6, "NivUX Status"
+  TPanel *pnlNivUXstatus = nullptr, *pnlNivUXtemp = nullptr, *pnlNivUXsignalLvl = nullptr,
+         *pnlNivUXvelocity = nullptr;
+  TLabel *Label14 = nullptr, *Label15 = nullptr, *Label21 = nullptr, *Label45 = nullptr;
+  QGroupBox *gbEncoderStatus = nullptr;
+  TPanel *pnlClipADC = nullptr, *pnlAmplitudaWarn = nullptr, *pnlNoOffsetTable = nullptr,
+         *pnlInvalidPNcode = nullptr, *pnlAError = nullptr, *pnlAWarning = nullptr, *pnlTemperaturaAsic = nullptr,
+         *pnlSyncErr = nullptr, *pnlMultiturnErr = nullptr, *pnlSkokPozicije = nullptr,
+         *pnlVref_out_of_range = nullptr, *pnlAsicReset = nullptr, *pnlAmplitudaErr = nullptr,
+         *pnlAmplitudaHi = nullptr;
+  QCustomPlot *chartAinstall = nullptr;
+  TChartSeries *serSignal = nullptr, *serPointErrWarn = nullptr, *serAmplMax = nullptr,
+               *serAmplWarning = nullptr, *serAmplError = nullptr;
+  QCheckBox *cbAinstallDraw = nullptr;
+  QPushButton *btnAinstallClear = nullptr;
+  QCheckBox *cbLogErrorsNivuxStatus = nullptr, *cbNivUXShowPersistentStatus = nullptr;
+  QPushButton *btnNivUXClearPersistentStatus = nullptr, *btnACopyClipboard = nullptr;
+  TLabel *lblNivUXSerial = nullptr, *lblNivUXairGap = nullptr;
+
+  // Page 7, "NivUX Config"
+  QLineEdit *edAC_Offset = nullptr, *edAC_PosFiltVal = nullptr, *edAC_PosFiltSpeed = nullptr,
+            *edAC_VelFiltVal = nullptr, *edAC_VelFiltSpeed = nullptr, *edAC_multiturn = nullptr,
+            *edAC_WriteProtect = nullptr, *edAC_MTarc = nullptr;
+  TLabel *Label16 = nullptr, *Label17 = nullptr, *Label18 = nullptr, *Label19 = nullptr, *Label20 = nullptr,
+         *Label22 = nullptr;
+  QPushButton *btnNivUXconfigRead = nullptr, *btnNivUXconfigWrite = nullptr, *btnAC_NewMultiturn = nullptr,
+              *btnAC_ResetToFactory = nullptr, *btnNivuxSetZero = nullptr;
+  QGroupBox *grpNivuxZero = nullptr;
+  TLabel *lblNivuxZeroStatus = nullptr, *lbl_edAC_2E = nullptr, *lblAC_WriteProtect = nullptr,
+         *lbl_edAC_18 = nullptr, *lblAC_MTarc = nullptr, *lblCkecksumConfig = nullptr;
+
+  // Page 8, "Error Map"
+  QCustomPlot *ChartErrMap = nullptr;
+  TChartSeries *SeriesErrMapZelen = nullptr;
+  QPushButton *btnNivUXErrMapRead = nullptr, *btnErrorMapSaveFile = nullptr, *btnErroMapLoadFile = nullptr,
+              *btn1 = nullptr;
+  TLabel *lblErrMapChecksum = nullptr, *lblErrMapChecksum2 = nullptr;
+
+  // Page 9, "Calibration"
+  QLineEdit *edACAL_arc = nullptr, *edACAL_timeout = nullptr;
+  TLabel *lbl_edACAL_arc = nullptr, *lbl_edACAL_timeout = nullptr;
+  QPushButton *btnAC_StartCal = nullptr, *btnCopySelfCalResults = nullptr;
+  QProgressBar *progBarCal = nullptr;
+  QGroupBox *GroupBox4 = nullptr;
+  TPanel *pnlAselfCalParamOutOfRange = nullptr, *pnlAselfCalFinished = nullptr, *pnlAselfCalOutOfRange = nullptr,
+         *pnlAselfCalTimeout = nullptr, *pnlAselfCalSucessfull = nullptr, *pnlAselfCalNoCorrection = nullptr,
+         *pnlASelfCalUserErrMap = nullptr, *pnlASelfCalEncoderError = nullptr, *pnlASelfCalNumericalErr = nullptr,
+         *pnlASelfCalRadialDisp = nullptr, *pnlASelfCalWriteErr = nullptr;
+  TLabel *lblAselfCalResult = nullptr;
+
+  // Page 10, "Debug"
+  QPushButton *btnNivUXDebugUnlock = nullptr, *btnNivUXDebugRead = nullptr, *btnDbgOvojnicaReset = nullptr,
+              *btnDbgMaxUpdate = nullptr, *btnNivUXReadHardFault = nullptr;
+  QCustomPlot *ChartDebug = nullptr;
+  TLabel *lblKodaNaGrafu = nullptr, *lblNivUXdbg_cycle = nullptr, *lblSensorResetCounter = nullptr,
+         *lblNivUXdbg_dekod = nullptr, *lblNivUXdbg_NaklonSenzorja = nullptr;
+  TShape *shBgFFT = nullptr, *shLevo = nullptr, *shCenter = nullptr, *shDesno = nullptr;
+
+  // Page 11, "Dravo Config"
+  QLineEdit *edOC0_00 = nullptr, *edOC_multiturn = nullptr, *edOC0_2E = nullptr;
+  TLabel *Label30 = nullptr, *Label31 = nullptr, *Label42 = nullptr, *lblOC0_2E = nullptr,
+         *lblDravoZeroStatus = nullptr;
+  QPushButton *btnOC_NewMultiturn = nullptr, *btnOC_ResetToFactory = nullptr, *btnDravoConfigWrite = nullptr,
+              *btnDravoConfigRead = nullptr, *btnDravoZero = nullptr;
+  QGroupBox *grpDravoZero = nullptr;
+
+  // Page 12, "Dravo Status"
+  TPanel *pnlDravoStatus = nullptr, *pnlDravoVelocity = nullptr, *pnlDravoTemp = nullptr,
+         *pnlDravoSignalLvl = nullptr, *pnlDravoBBMstatus = nullptr;
+  TLabel *Label33 = nullptr, *Label35 = nullptr, *Label34 = nullptr, *Label36 = nullptr, *Label37 = nullptr;
+  QGroupBox *GroupBox5 = nullptr, *GroupBox6 = nullptr;
+  TPanel *pnlOSignalLow = nullptr, *pnlOSafety = nullptr, *pnlOError = nullptr, *pnlOWarning = nullptr,
+         *pnlOTemperature = nullptr, *pnlOmultiturn = nullptr, *pnlOSpeed = nullptr, *pnlOAngle = nullptr,
+         *pnlOSignalHigh = nullptr;
+  TPanel *pnlObbmBAT_ERR = nullptr, *pnlObbmPOS_ERR = nullptr, *pnlObbmCOMM_WNG = nullptr,
+         *pnlObbmSPEED_ERR = nullptr, *pnlObbmBAT_WNG = nullptr, *pnlObbmCOMM_ERR = nullptr,
+         *pnlObbmPOS_WNG = nullptr;
+  TShape *shOBgSignal = nullptr, *shOSignalLevel = nullptr;
+  TLabel *lblDravoSerial = nullptr, *lblDravoAirGap = nullptr;
+
+  // Page 13, "Test"
+  QCheckBox *cbShranjujMeritveDebug = nullptr, *cbShranjujMeritvePos = nullptr,
+            *cbShranjujMeritveDetail = nullptr, *cbShranjujMeritvePosFAST = nullptr, *cbLogComms = nullptr;
+  QSpinBox *seCasShranjevanja = nullptr, *seFrekvencaBranja = nullptr;
+  TLabel *lbl2 = nullptr, *lbl3 = nullptr, *lblShraniElapsedTimeMs = nullptr;
+  QPlainTextEdit *mmShranjujIme = nullptr;
+  QGroupBox *GroupBoxPowerCycle = nullptr;
+  QSpinBox *seSteviloIzklopov = nullptr, *seIzklopDelayMin = nullptr, *seIzklopDelayMax = nullptr;
+  TLabel *lblonoff = nullptr, *lblonoffdelay = nullptr;
+  QCheckBox *cbCiklirajIzklope = nullptr, *cbCiklirajStacionarno = nullptr, *cbTestSignalLevel = nullptr;
+  QPushButton *btn2 = nullptr, *btnPositionNoise = nullptr;
+
+ protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+ private:
+  // Page builders: each creates its page's controls in tab order, lays them out and
+  // connects their handlers.
+  void CreateHeader();
+  void CreateRightColumn();
+  void CreateTabSettings();
+  void CreateTabPosition();
+  void CreateTabRegDirect();
+  void CreateTabEDS();
+  void CreateTabUserMem();
+  void CreateTabRegBanks();
+  void CreateTabNivUXStatus();
+  void CreateTabNivUXConfig();
+  void CreateTabNivUXErrorMap();
+  void CreateTabCalibration();
+  void CreateTabNivUXDebug();
+  void CreateTabDravoConfig();
+  void CreateTabDravoStatus();
+  void CreateTabTest();
+};

@@ -1,0 +1,88 @@
+#include "app/Widgets.h"
+
+#include "app/Colors.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPalette>
+#include <QRadioButton>
+
+QColor Colors::buttonFace() { return QApplication::palette().color(QPalette::Button); }
+
+TLabel::TLabel(const QString &caption, QWidget *parent) : QLabel(caption, parent) {}
+
+void TLabel::setColor(const QColor &color) {
+  color_ = color;
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, color);
+  setPalette(palette);
+  setAutoFillBackground(true);
+}
+
+void TLabel::mouseReleaseEvent(QMouseEvent *event) {
+  QLabel::mouseReleaseEvent(event);
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit clicked();
+}
+
+void TLabel::mouseDoubleClickEvent(QMouseEvent *event) {
+  QLabel::mouseDoubleClickEvent(event);
+  if (event->button() == Qt::LeftButton) emit doubleClicked();
+}
+
+TPanel::TPanel(const QString &caption, QWidget *parent) : TLabel(caption, parent) {
+  setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  setAlignment(Qt::AlignCenter);
+  setColor(Colors::buttonFace());
+}
+
+void TPanel::toggleGreen() {
+  QColor flipped = color();
+  flipped.setGreen(flipped.green() ^ 0xFF);
+  setColor(flipped);
+}
+
+TShape::TShape(QWidget *parent) : QWidget(parent) {}
+
+void TShape::setBrushColor(const QColor &color) {
+  brush_ = color;
+  update();
+}
+
+void TShape::setPenColor(const QColor &color) {
+  pen_ = color;
+  update();
+}
+
+void TShape::paintEvent(QPaintEvent *) {
+  QPainter painter(this);
+  painter.setBrush(brush_);
+  if (pen_.isValid()) {
+    painter.setPen(pen_);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+  } else {
+    painter.setPen(Qt::NoPen);
+    painter.drawRect(rect());
+  }
+}
+
+TRadioGroup::TRadioGroup(const QString &caption, const QStringList &items, QWidget *parent)
+    : QGroupBox(caption, parent), items_(items), buttons_(new QButtonGroup(this)) {
+  auto *layout = new QHBoxLayout(this);
+  for (int i = 0; i < items.size(); ++i) {
+    auto *button = new QRadioButton(items[i], this);
+    button->setObjectName(objectName() + QString::number(i));
+    buttons_->addButton(button, i);
+    layout->addWidget(button);
+  }
+  connect(buttons_, &QButtonGroup::idClicked, this, &TRadioGroup::setItemIndex);
+}
+
+void TRadioGroup::setItemIndex(int index) {
+  if (index == index_) return;
+  index_ = index;
+  if (QAbstractButton *button = buttons_->button(index)) button->setChecked(true);
+  emit changed(index);
+}

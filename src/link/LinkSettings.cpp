@@ -1,0 +1,5 @@
+#include "app/Main.h"
+
+void TMainForm::rgEncoderPowerClick() {}
+void TMainForm::seFrequencyChange() {}
+void TMainForm::seDataLengthChange() {}

@@ -1,0 +1,1 @@
+#include "link/U380_BiSS_bidirectional.h"

@@ -1,0 +1,4 @@
+#include "app/Main.h"
+
+void TMainForm::CreateTabDravoStatus() {}
+bool TMainForm::DravoStatusStep() { return true; }

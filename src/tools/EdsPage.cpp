@@ -1,0 +1,4 @@
+#include "app/Main.h"
+
+void TMainForm::CreateTabEDS() {}
+void TMainForm::btnReadEDSClick() {}
