@@ -1,7 +1,5 @@
 #include "app/Main.h"
 
-#include <QApplication>
-
 TMainForm::TMainForm(const QStringList &parameters, QWidget *parent) : QMainWindow(parent) { FormCreate(parameters); }
 TMainForm::~TMainForm() = default;
 void TMainForm::FormCreate(const QStringList &) {}
@@ -18,9 +16,3 @@ void TMainForm::CreateHeader() {}
 void TMainForm::CreateRightColumn() {}
 void TMainForm::CreateTabUserMem() {}
 void TMainForm::CreateTabRegBanks() {}
-void TMainForm::CreateTabNivUXConfig() {}
-void TMainForm::CreateTabNivUXErrorMap() {}
-void TMainForm::CreateTabCalibration() {}
-void TMainForm::CreateTabNivUXDebug() {}
-void TMainForm::CreateTabDravoConfig() {}
-void TMainForm::CreateTabTest() {}

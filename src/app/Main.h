@@ -89,6 +89,16 @@ class TMainForm : public QMainWindow {
   void btn0x49wrClick();
   void btnReadEDSClick();
 
+  // ---- Members added by each area; each area edits only its own block ----------
+  // [area: shell]
+  // [end: shell]
+  // [area: link-loop-direct]
+  // [end: link-loop-direct]
+  // [area: status-pages]
+  // Creates the air-gap chart's series (called while page 6 is built).
+  void CreateAirGapSeries();
+  // [end: status-pages]
+
   // ---- Fields -----------------------------------------------------------------------
   int DesignHeight = 0;
   int DesignWidth = 0;

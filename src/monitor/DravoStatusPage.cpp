@@ -1,4 +1,3 @@
 #include "app/Main.h"
 
 void TMainForm::CreateTabDravoStatus() {}
-bool TMainForm::DravoStatusStep() { return true; }

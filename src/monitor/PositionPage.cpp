@@ -1,8 +1,3 @@
 #include "app/Main.h"
 
 void TMainForm::CreateTabPosition() {}
-void TMainForm::sePosMTlenChange() {}
-void TMainForm::sePosSTlenChange() {}
-void TMainForm::seNominatorChange() {}
-void TMainForm::cbLogErrorsPosClick() {}
-void TMainForm::cbLogCommsClick() {}

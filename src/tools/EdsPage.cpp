@@ -1,4 +1,3 @@
 #include "app/Main.h"
 
 void TMainForm::CreateTabEDS() {}
-void TMainForm::btnReadEDSClick() {}

@@ -1,0 +1,3 @@
+#include "app/Main.h"
+
+bool TMainForm::DravoStatusStep() { return true; }
