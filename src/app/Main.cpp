@@ -16,3 +16,6 @@ void TMainForm::CreateHeader() {}
 void TMainForm::CreateRightColumn() {}
 void TMainForm::CreateTabUserMem() {}
 void TMainForm::CreateTabRegBanks() {}
+void TMainForm::SelectPage(QWidget *) {}
+void TMainForm::SetPageVisible(QWidget *, bool) {}
+bool TMainForm::IsPageShown(const QWidget *) const { return false; }

@@ -91,6 +91,11 @@ class TMainForm : public QMainWindow {
 
   // ---- Members added by each area; each area edits only its own block ----------
   // [area: shell]
+  // Page selection and tab visibility from code; neither runs PageChange, which
+  // answers the user's own page switches only.
+  void SelectPage(QWidget *page);
+  void SetPageVisible(QWidget *page, bool visible);
+  bool IsPageShown(const QWidget *page) const;
   // [end: shell]
   // [area: link-loop-direct]
   // [end: link-loop-direct]
