@@ -1,3 +1,72 @@
+#include "app/Colors.h"
 #include "app/Main.h"
+#include "config/PageParts.h"
 
-void TMainForm::CreateTabCalibration() {}
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+using namespace PageParts;
+
+// Page 9, "Calibration": the parameters, start and status of the encoder's
+// self-calibration.
+void TMainForm::CreateTabCalibration() {
+  QWidget *page = tabCalibration;
+
+  // Focusable controls in tab order; the status lamps take no focus.
+  CREATE(edACAL_arc, page);
+  CREATE(btnAC_StartCal, "Start calibration", page);
+  CREATE(progBarCal, page);
+  CREATE(GroupBox4, "Self-calibration status", page);
+  CREATE(edACAL_timeout, page);
+  CREATE(btnCopySelfCalResults, "Copy", page);
+
+  CREATE(lbl_edACAL_arc, "Calibration arc length (deg)", page);
+  CREATE(lbl_edACAL_timeout, "Calibration Timeout (sec)", page);
+  CREATE(pnlAselfCalParamOutOfRange, "Input Arc Length out of range", GroupBox4);
+  CREATE(pnlAselfCalFinished, "Procedure finished", GroupBox4);
+  CREATE(pnlAselfCalOutOfRange, "Calibration out of range", GroupBox4);
+  CREATE(pnlAselfCalTimeout, "Timeout - 10 seconds expired", GroupBox4);
+  CREATE(pnlAselfCalSucessfull, "Calibration successfull", GroupBox4);
+  CREATE(pnlAselfCalNoCorrection, "No correction necessary", GroupBox4);
+  CREATE(pnlASelfCalUserErrMap, "User Error map in use", GroupBox4);
+  CREATE(lblAselfCalResult, "...", GroupBox4);
+  CREATE(pnlASelfCalEncoderError, "Encoder in Error state", GroupBox4);
+  CREATE(pnlASelfCalNumericalErr, "Numerical error", GroupBox4);
+  CREATE(pnlASelfCalRadialDisp, "Radial displacement too high", GroupBox4);
+  CREATE(pnlASelfCalWriteErr, "NVRAM Write error", GroupBox4);
+
+  for (QLineEdit *edit : {edACAL_arc, edACAL_timeout}) {
+    styleValueEdit(edit);
+    edit->setAlignment(Qt::AlignCenter);
+    edit->setToolTip("Valid range: 180 to 360");
+  }
+  styleButton(btnAC_StartCal);
+  styleButton(btnCopySelfCalResults);
+  btnCopySelfCalResults->setToolTip("Copy Self-calibration results to Clipboard");
+  progBarCal->setRange(0, 100);
+  progBarCal->setValue(0);
+  progBarCal->setMinimumWidth(300);
+
+  // The captions are longer than a standard lamp is wide.
+  QGridLayout *lamps = layOutLamps(GroupBox4,
+                                   {pnlAselfCalParamOutOfRange, pnlAselfCalFinished, pnlAselfCalOutOfRange,
+                                    pnlAselfCalTimeout, pnlAselfCalSucessfull, pnlAselfCalNoCorrection,
+                                    pnlASelfCalUserErrMap, pnlASelfCalEncoderError, pnlASelfCalNumericalErr,
+                                    pnlASelfCalRadialDisp, pnlASelfCalWriteErr},
+                                   2, Colors::Grey, 180);
+  lblAselfCalResult->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  lblAselfCalResult->setMinimumWidth(260);
+  lamps->addWidget(lblAselfCalResult, 0, 2, lamps->rowCount(), 1);
+
+  auto *grid = new QGridLayout(page);
+  addRow(grid, lbl_edACAL_arc, edACAL_arc);
+  addRow(grid, lbl_edACAL_timeout, edACAL_timeout);
+  grid->addWidget(btnAC_StartCal, grid->rowCount(), 0, Qt::AlignLeft);
+  grid->addWidget(progBarCal, grid->rowCount(), 0, 1, 3);
+  grid->addWidget(GroupBox4, grid->rowCount(), 0, 1, 3);
+  grid->addWidget(btnCopySelfCalResults, grid->rowCount(), 0, Qt::AlignLeft);
+  pinTopLeft(grid);
+}
