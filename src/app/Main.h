@@ -96,8 +96,35 @@ class TMainForm : public QMainWindow {
   void SelectPage(QWidget *page);
   void SetPageVisible(QWidget *page, bool visible);
   bool IsPageShown(const QWidget *page) const;
+  void SetDesignHeight();  // DesignHeight: the whole window below the header shows
+  static constexpr const char *WindowCaption = "Lumivatra for U380-4K";
+  // The task-bar title of the application, set by main().
+  static constexpr const char *ApplicationTitle = "U380-4K bidirectional BiSS interface";
+  // The key release FormKeyUp last handled and the widget it reaches next while it
+  // propagates to the parents, so one release runs the shortcuts once.
+  const QEvent *KeyReleaseHandled = nullptr;
+  const QWidget *KeyReleaseNextReceiver = nullptr;
   // [end: shell]
   // [area: link-loop-direct]
+  // Discovery: probes the candidate ports with "v"; true when the interface answered.
+  bool FindInterface();
+  // Forgets the previous encoder and the per-encoder state of every page.
+  void ResetEncoderState();
+  // Main loop steps; lastReply collects the tick's own replies for the error text.
+  bool ReadInterfaceStatus(QByteArray &lastReply);
+  void CheckEncoder(QByteArray &lastReply);
+  void ShowPositionTimeout();
+  void ShowPositionFrame();
+  void FinishLoopTick();
+  void FailLoopTick(const QByteArray &lastReply);
+  // Direct registers: the read's steps after the 64 standard registers arrived;
+  // ShowStandardRegisters is true for the maker's manufacturer ID.
+  bool ShowStandardRegisters();
+  bool IdentifyMakersEncoder();
+  void ShowFamilyPages();
+  void CheckFirmware();
+  void FailDirectRead();
+  void WriteRegisterFromEdit(const QLineEdit *edit, quint8 address);
   // [end: link-loop-direct]
   // [area: status-pages]
   // Creates the air-gap chart's series (called while page 6 is built).

@@ -1,0 +1,91 @@
+#include "app/Colors.h"
+#include "app/Logo.h"
+#include "app/Main.h"
+#include "app/WindowGeometry.h"
+#include "config/PageParts.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QTimer>
+
+using namespace PageParts;
+
+namespace {
+
+void paintBackground(QFrame *frame, const QColor &color) {
+  QPalette palette = frame->palette();
+  palette.setColor(QPalette::Window, color);
+  frame->setPalette(palette);
+  frame->setAutoFillBackground(true);
+}
+
+}  // namespace
+
+// The white header with the interface information, the orange strip under it and
+// the position strip above the page control.
+void TMainForm::CreateHeader() {
+  QWidget *client = centralWidget();
+
+  CREATE(pnl1Top, client);
+  pnl1Top->setGeometry(WindowGeometry::HeaderRect);
+  paintBackground(pnl1Top, Colors::White);
+
+  CREATE(gInterfaceInfo, "Interface info", pnl1Top);
+  gInterfaceInfo->setGeometry(8, 2, 610, 80);
+  CREATE(lblComPort, "Com Port", gInterfaceInfo);
+  CREATE(lblInterfaceVer, "Interface Version", gInterfaceInfo);
+  setPointSize(lblComPort, 10);
+  setPointSize(lblInterfaceVer, 10);
+  // Room for the result line and three lines of error text.
+  CREATE(lblStatus, QString(55, QLatin1Char(' ')), gInterfaceInfo);
+  setPointSize(lblStatus, 7);
+  lblStatus->setAlignment(Qt::AlignRight | Qt::AlignTop);
+  lblStatus->setWordWrap(true);
+  lblStatus->setFixedWidth(300);
+  lblStatus->setColor(Colors::buttonFace());
+  auto *info = new QGridLayout(gInterfaceInfo);
+  info->setContentsMargins(6, 2, 6, 4);
+  info->addWidget(lblComPort, 0, 0);
+  info->addWidget(lblInterfaceVer, 1, 0);
+  info->addWidget(lblStatus, 0, 1, 2, 1);
+  info->setColumnStretch(0, 1);
+
+  CREATE(pnlComm, QString(), pnl1Top);
+  pnlComm->setGeometry(626, 35, 14, 14);
+  pnlComm->setColor(Colors::CommDark);
+
+  CREATE(Image1, QString(), pnl1Top);
+  Image1->setGeometry(650, 6, 144, 72);
+  Image1->setPixmap(LumivatraLogo());
+  Image1->setScaledContents(true);
+  Image1->setCursor(Qt::PointingHandCursor);
+  Image1->setToolTip(QStringLiteral("Double click to visit https://www.lumivatra.example"));
+  connect(Image1, &TLabel::clicked, this, &TMainForm::Image1Click);
+
+  CREATE(pnl2Mid, client);
+  pnl2Mid->setGeometry(WindowGeometry::OrangeStripRect);
+  paintBackground(pnl2Mid, Colors::StripOrange);
+
+  CREATE(pnl1, client);
+  pnl1->setGeometry(WindowGeometry::PositionStripRect);
+  pnl1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  pnl1->setToolTip(QStringLiteral("Press Ctrl+A for data logging options"));
+  CREATE(pnlEncWarn, "warning", pnl1);
+  CREATE(pnlEncErr, "error", pnl1);
+  CREATE(lblPosUnit, "Position in units", pnl1);
+  setPointSize(lblPosUnit, 14, true);
+  lblPosUnit->setAlignment(Qt::AlignCenter);
+  QPalette navy = lblPosUnit->palette();
+  navy.setColor(QPalette::WindowText, Colors::Navy);
+  lblPosUnit->setPalette(navy);
+  pnlEncWarn->setColor(Colors::Orange);
+  pnlEncErr->setColor(Colors::LightRed);
+  for (TPanel *lamp : {pnlEncWarn, pnlEncErr}) lamp->setFixedSize(110, 24);
+  auto *strip = new QHBoxLayout(pnl1);
+  strip->addWidget(lblPosUnit, 1);
+  strip->addWidget(pnlEncWarn);
+  strip->addWidget(pnlEncErr);
+}
+
+void TMainForm::Image1Click() { LoopTimer->start(); }

@@ -1,0 +1,42 @@
+#include "app/Main.h"
+#include "app/PageInfoTexts.h"
+#include "link/U380_BiSS_bidirectional.h"
+
+#include <QCheckBox>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTimer>
+
+// Runs for the user's own page switches (and the debug unlock); a page selected or
+// hidden by code does not come here.
+void TMainForm::PageChange() {
+  lblEDSreportDataLen->setText(
+      EdsReportDataLenText(EdsDataLength, EncoderSignature.SCD_DataLength, MultiturnBits, SingleturnBits));
+  lblUserMemPageLimits->setText(UserBankLimitsText(UserBankStart, UserBankEnd));
+
+  if (EncoderConnected && IsPageShown(TabNivUXDebug)) {
+    // The sensor's debug bank; a failure shows with the next transaction that reports.
+    WriteRegister(0x40, 0xDF);
+    if (cbNivUXShowPersistentStatus->isChecked()) WriteRegister(0x40, 0x00);
+  }
+
+  // "Max update rate" leaves the delay at 1 ms; leaving the page restores it.
+  if (seFrekvencaBranja->value() == 1) seFrekvencaBranja->setValue(50);
+
+  if (!initTimer->isActive()) LoopTimer->start();
+}
+
+// Page's currentChanged stands for the user's switches only, so it is silenced while
+// code selects or hides a page.
+void TMainForm::SelectPage(QWidget *page) {
+  const QSignalBlocker blocker(Page);
+  Page->setCurrentWidget(page);
+}
+
+void TMainForm::SetPageVisible(QWidget *page, bool visible) {
+  const QSignalBlocker blocker(Page);
+  Page->setTabVisible(Page->indexOf(page), visible);
+}
+
+bool TMainForm::IsPageShown(const QWidget *page) const { return Page->currentWidget() == page; }

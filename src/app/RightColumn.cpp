@@ -1,0 +1,45 @@
+#include "app/Main.h"
+#include "app/WindowGeometry.h"
+#include "config/PageParts.h"
+
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using namespace PageParts;
+
+// The column right of the pages, outside the compact width: the production panel
+// and the log memo. Both start hidden.
+void TMainForm::CreateRightColumn() {
+  QWidget *client = centralWidget();
+
+  CREATE(pnlProizvodnja, client);
+  pnlProizvodnja->setGeometry(WindowGeometry::ProductionPanelRect);
+  pnlProizvodnja->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  pnlProizvodnja->setVisible(false);
+  CREATE(edSerijskaVpis, pnlProizvodnja);
+  CREATE(btnVpisSerijske, "Vpiši serijsko", pnlProizvodnja);
+  CREATE(Label4, "Serijska številka", pnlProizvodnja);
+  CREATE(lblSerijskaRezultat, "lblSerijskaRezultat", pnlProizvodnja);
+  edSerijskaVpis->setMaxLength(6);
+  edSerijskaVpis->setFixedWidth(110);
+  setPointSize(edSerijskaVpis, 10);
+  styleButton(btnVpisSerijske);
+  auto *production = new QGridLayout(pnlProizvodnja);
+  addRow(production, Label4, edSerijskaVpis);
+  production->addWidget(btnVpisSerijske, production->rowCount(), 1);
+  production->addWidget(lblSerijskaRezultat, production->rowCount(), 0, 1, 2);
+  pinTopLeft(production);
+  connect(btnVpisSerijske, &QPushButton::clicked, this, &TMainForm::btnVpisSerijskeClick);
+
+  CREATE(Memo1, client);
+  Memo1->setGeometry(WindowGeometry::LogMemoRect);
+  Memo1->setVisible(false);
+  Memo1->setReadOnly(true);
+  Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  Memo1->setFont(QFont(QStringLiteral("Small Fonts"), 7));
+}
+
+// The entered serial number is not processed further; only the result text empties.
+void TMainForm::btnVpisSerijskeClick() { lblSerijskaRezultat->clear(); }

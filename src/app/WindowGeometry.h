@@ -1,0 +1,32 @@
+#pragma once
+
+// Where the window's top-level regions sit. The window is fixed-size, so its compact
+// and collapsed sizes are exact numbers derived from these rectangles.
+
+#include <QRect>
+#include <QSize>
+
+namespace WindowGeometry {
+
+inline constexpr int Margin = 8;
+inline constexpr int ColumnGap = 14;  // between the page control and the right-hand column
+inline constexpr int PageWidth = 780;
+inline constexpr int PageHeight = 560;
+inline constexpr int RightColumnWidth = 300;
+inline constexpr int ProductionPanelHeight = 120;
+
+inline constexpr int RightColumnLeft = Margin + PageWidth + ColumnGap;
+inline constexpr int FullWidth = RightColumnLeft + RightColumnWidth + Margin;
+
+inline constexpr QRect HeaderRect{0, 0, FullWidth, 84};
+inline constexpr QRect OrangeStripRect{0, HeaderRect.bottom() + 1, FullWidth, 6};
+inline constexpr QRect PositionStripRect{Margin, OrangeStripRect.bottom() + 1, PageWidth, 56};
+inline constexpr QRect PageRect{Margin, PositionStripRect.bottom() + 1, PageWidth, PageHeight};
+inline constexpr QRect ProductionPanelRect{RightColumnLeft, PositionStripRect.top(), RightColumnWidth,
+                                           ProductionPanelHeight};
+inline constexpr QRect LogMemoRect{RightColumnLeft, ProductionPanelRect.bottom() + 1 + 6, RightColumnWidth,
+                                   PageRect.bottom() - ProductionPanelRect.bottom() - 6};
+
+inline constexpr QSize DesignSize{FullWidth, PageRect.bottom() + 1 + Margin};
+
+}  // namespace WindowGeometry
