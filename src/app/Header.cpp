@@ -2,7 +2,7 @@
 #include "app/Logo.h"
 #include "app/Main.h"
 #include "app/WindowGeometry.h"
-#include "config/PageParts.h"
+#include "app/PageParts.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

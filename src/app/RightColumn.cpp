@@ -1,6 +1,6 @@
 #include "app/Main.h"
 #include "app/WindowGeometry.h"
-#include "config/PageParts.h"
+#include "app/PageParts.h"
 
 #include <QGridLayout>
 #include <QLineEdit>

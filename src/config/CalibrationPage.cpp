@@ -1,6 +1,6 @@
 #include "app/Colors.h"
 #include "app/Main.h"
-#include "config/PageParts.h"
+#include "app/PageParts.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

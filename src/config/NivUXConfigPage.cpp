@@ -1,5 +1,5 @@
 #include "app/Main.h"
-#include "config/PageParts.h"
+#include "app/PageParts.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

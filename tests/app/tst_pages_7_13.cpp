@@ -4,7 +4,7 @@
 
 #include "app/Colors.h"
 #include "app/Main.h"
-#include "config/PageParts.h"
+#include "app/PageParts.h"
 #include "link/Serial_driver.h"
 
 #include <QCheckBox>

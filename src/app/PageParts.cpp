@@ -1,4 +1,4 @@
-#include "config/PageParts.h"
+#include "app/PageParts.h"
 
 #include "app/Colors.h"
 #include "app/Widgets.h"
