@@ -1,0 +1,147 @@
+// The simulator served on a real pseudo-terminal, talked to as a serial client would.
+#include "sim/PtyServer.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+// A raw serial client on the pty; `exchange` writes a command and reads up to `replies`
+// carriage returns (or until 2 s pass, so a broken server fails the test rather than hangs).
+class Client {
+ public:
+  explicit Client(const std::string &path) : fd_(::open(path.c_str(), O_RDWR | O_NOCTTY)) {
+    if (fd_ < 0) return;
+    termios tio{};
+    tcgetattr(fd_, &tio);
+    cfmakeraw(&tio);
+    tcsetattr(fd_, TCSANOW, &tio);
+  }
+  ~Client() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool isOpen() const { return fd_ >= 0; }
+  bool send(const std::string &bytes) { return ::write(fd_, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()); }
+  // Reads until `replies` carriage returns arrived; false on a read error or hang-up.
+  bool receive(std::string &reply, int replies = 1) {
+    reply.clear();
+    while (std::count(reply.begin(), reply.end(), '\r') < replies) {
+      pollfd fd{fd_, POLLIN, 0};
+      if (::poll(&fd, 1, 2000) <= 0) return false;
+      char chunk[256];
+      const ssize_t n = ::read(fd_, chunk, sizeof chunk);
+      if (n <= 0) return false;
+      reply.append(chunk, static_cast<std::size_t>(n));
+    }
+    return true;
+  }
+  std::string exchange(const std::string &command, int replies = 1) {
+    std::string reply;
+    if (!send(command) || !receive(reply, replies)) return "<failed>";
+    return reply;
+  }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+class TestSimPty : public QObject {
+  Q_OBJECT
+ private slots:
+  void exchangesOverThePty();
+  void splitAndBackToBack();
+  void clientReopens();
+  void unplugAndReplug();
+  void unplugAfterExchanges();
+  void unknownProfileIsRefused();
+};
+
+void TestSimPty::exchangesOverThePty() {
+  sim::PtyServer server(sim::Options{.profile = "nivux"});
+  std::string error;
+  QVERIFY2(server.start(&error), error.c_str());
+  server.withModel([](sim::Model &m) { m.setPosition(5, 123456); });
+  Client client(server.portPath());
+  QVERIFY(client.isOpen());
+  QCOMPARE(client.exchange("4"), std::string("0053C48190000000\r"));
+  QCOMPARE(client.exchange("R01:066"), std::string("0:00:62\r"));
+  QVERIFY(client.exchange("v").rfind("U380-4K", 0) == 0);
+  QCOMPARE(server.exchanges(), std::size_t{3});
+}
+
+void TestSimPty::splitAndBackToBack() {
+  sim::PtyServer server(sim::Options{.faults = {.replyPieces = 3}});
+  QVERIFY(server.start());
+  Client client(server.portPath());
+  // The command itself arrives in pieces too; the reply is whole only with its last piece.
+  QVERIFY(client.send("R0"));
+  QVERIFY(client.send("1:06"));
+  std::string reply;
+  QVERIFY(client.send("6"));
+  QVERIFY(client.receive(reply));
+  QCOMPARE(reply, std::string("0:00:62\r"));
+  QCOMPARE(client.exchange("R01:066R01:065", 2), std::string("0:00:62\r0:00:28\r"));
+}
+
+void TestSimPty::clientReopens() {
+  sim::PtyServer server(sim::Options{});
+  QVERIFY(server.start());
+  {
+    Client first(server.portPath());
+    QCOMPARE(first.exchange("R01:066"), std::string("0:00:62\r"));
+  }
+  Client second(server.portPath());
+  QCOMPARE(second.exchange("R01:066"), std::string("0:00:62\r"));
+}
+
+void TestSimPty::unplugAndReplug() {
+  QTemporaryDir dir;
+  const std::string link = dir.filePath("u380").toStdString();
+  sim::PtyServer server(sim::Options{.linkPath = link});
+  QVERIFY(server.start());
+  QCOMPARE(server.portPath(), link);
+  Client client(link);
+  QCOMPARE(client.exchange("R01:066"), std::string("0:00:62\r"));
+
+  server.unplug();
+  QVERIFY(!server.plugged());
+  QVERIFY(!QFileInfo::exists(QString::fromStdString(link)));
+  std::string reply;
+  const bool writeFailed = !client.send("R01:066");
+  QVERIFY(writeFailed || !client.receive(reply));
+  QVERIFY(!client.send("R01:066"));
+
+  QVERIFY(server.replug());
+  Client again(link);
+  QVERIFY(again.isOpen());
+  QCOMPARE(again.exchange("R01:066"), std::string("0:00:62\r"));
+}
+
+void TestSimPty::unplugAfterExchanges() {
+  sim::PtyServer server(sim::Options{.faults = {.unplugAfterExchanges = 2}});
+  QVERIFY(server.start());
+  Client client(server.portPath());
+  QCOMPARE(client.exchange("R01:066"), std::string("0:00:62\r"));
+  QCOMPARE(client.exchange("R01:066"), std::string("0:00:62\r"));
+  QCOMPARE(client.exchange("R01:066"), std::string("<failed>"));
+  QVERIFY(!client.send("R01:066"));
+  QCOMPARE(server.exchanges(), std::size_t{2});
+}
+
+void TestSimPty::unknownProfileIsRefused() {
+  sim::PtyServer server(sim::Options{.profile = "nosuch"});
+  std::string error;
+  QVERIFY(!server.start(&error));
+  QVERIFY(error.find("nosuch") != std::string::npos);
+}
+
+QTEST_APPLESS_MAIN(TestSimPty)
+#include "tst_simpty.moc"
