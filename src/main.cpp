@@ -1,10 +1,48 @@
+// Lumivatra: starts the window, optionally on the built-in simulator.
+
 #include "app/Main.h"
+#include "app/Screenshot.h"
+#include "app/Simulation.h"
+#include "app/StartOptions.h"
 
 #include <QApplication>
+#include <cstdio>
 
 int main(int argc, char *argv[]) {
+  // Help and mistakes are answered before Qt needs a display.
+  const QStringList profiles = SimulatorProfiles();
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  if (const TStartOptions early = ParseStartOptions(arguments, profiles); early.Help) {
+    std::fputs(qPrintable(StartOptionsHelp(profiles)), stdout);
+    return 0;
+  } else if (!early.Error.isEmpty()) {
+    std::fprintf(stderr, "%s\n\n%s", qPrintable(early.Error), qPrintable(StartOptionsHelp(profiles)));
+    return 2;
+  }
+
   QApplication app(argc, argv);
-  TMainForm window(app.arguments().mid(1));
+  QApplication::setApplicationName(QStringLiteral("lumivatra"));
+  QApplication::setApplicationDisplayName(QString::fromLatin1(TMainForm::ApplicationTitle));
+  // Qt has taken its own options (such as -platform) out of the arguments by now.
+  const TStartOptions options = ParseStartOptions(QApplication::arguments().mid(1), profiles);
+
+  // The simulator outlives the window, whose port it serves.
+  std::unique_ptr<sim::PtyServer> simulator;
+  if (options.Simulate) {
+    QString error;
+    simulator = StartSimulation(options.Profile, &error);
+    if (!simulator) {
+      std::fprintf(stderr, "The simulator could not start: %s\n", qPrintable(error));
+      return 1;
+    }
+    qInfo().noquote() << "Simulated interface with encoder profile" << options.Profile << "on"
+                      << QString::fromStdString(simulator->portPath());
+  }
+
+  TMainForm window(options.Parameters);
+  if (simulator) window.ExtraPorts << QString::fromStdString(simulator->portPath());
+  if (!options.ScreenshotFile.isEmpty()) SaveScreenshotWhenReady(&window, options.ScreenshotFile, options.QuitAfterMs);
   window.show();
   return app.exec();
 }

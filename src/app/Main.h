@@ -117,6 +117,8 @@ class TMainForm : public QMainWindow {
   void ShowPositionFrame();
   void FinishLoopTick();
   void FailLoopTick(const QByteArray &lastReply);
+  // The power-cycling test drives the loop through its own timer.
+  void RestartLoopUnlessCycling();
   // Direct registers: the read's steps after the 64 standard registers arrived;
   // ShowStandardRegisters is true for the maker's manufacturer ID.
   bool ShowStandardRegisters();

@@ -1,5 +1,40 @@
-#include "app/Main.h"
+// The three link settings of the "Interface Settings" page: encoder supply, clock
+// frequency and data length, each one interface command whose reply is shown.
 
-void TMainForm::rgEncoderPowerClick() {}
-void TMainForm::seFrequencyChange() {}
-void TMainForm::seDataLengthChange() {}
+#include "app/Main.h"
+#include "link/U380_BiSS_bidirectional.h"
+
+#include <QSpinBox>
+
+namespace {
+
+// The reply as received, or "Error " and the status of a failed exchange.
+QString SendLinkCommand(const QByteArray &command) {
+  QByteArray reply;
+  const qint32 status = Transact(InterfacePort, command, 0, reply);
+  if (status != TransactOk) return QStringLiteral("Error ") + QString::number(status);
+  return QString::fromLatin1(reply);
+}
+
+}  // namespace
+
+void TMainForm::rgEncoderPowerClick() {
+  const QByteArray command = rgEncoderPower->itemIndex() != 0 ? QByteArrayLiteral("F") : QByteArrayLiteral("N");
+  lblEncoderPowerResult->setText(SendLinkCommand(command));
+}
+
+// Both settings follow the text as it is typed, so typing 12 sends M01 and then M12.
+void TMainForm::seFrequencyChange() {
+  const QString text = seFrequency->cleanText();
+  if (text.isEmpty()) return;
+  const QString code = text.size() >= 2 ? text : QStringLiteral("0") + text;
+  ToggleCommLight();
+  lblFrequencyResult->setText(SendLinkCommand(QByteArrayLiteral("M") + code.toLatin1()));
+}
+
+void TMainForm::seDataLengthChange() {
+  const QString text = seDataLength->cleanText();
+  if (text.size() != 1) return;
+  ToggleCommLight();
+  lblDataLengthResult->setText(SendLinkCommand(QByteArrayLiteral("B") + text.toLatin1()));
+}

@@ -1,3 +1,183 @@
-#include "app/Main.h"
+// The main loop: every LoopTimer tick reads one position frame and shows it, finds
+// and identifies a newly attached encoder, and hands over to the branch of the page
+// that is shown. A tick ends with "Comm OK" or with the error path; a port that is
+// gone hands the link back to discovery.
 
-void TMainForm::LoopTimerTimer() {}
+#include "app/Colors.h"
+#include "app/Main.h"
+#include "app/Orodja.h"
+#include "link/U380_BiSS_bidirectional.h"
+#include "monitor/PositionReadout.h"
+#include "tools/EncoderData.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTimer>
+
+namespace {
+
+const QString EncoderDisconnectedText = QStringLiteral("ENCODER DISCONNECTED");
+
+// The tick's status before its first exchange.
+constexpr qint32 NothingExchanged = 999;
+
+// Consecutive TIMEOUT answers a family 2 encoder may give while its status page is
+// shown before it counts as disconnected.
+constexpr qint32 StatusPageTimeoutTolerance = 20;
+
+// The drain after a failed encoder check waits for this many bytes, i.e. for the
+// whole reply time-out, collecting whatever the interface still sends.
+constexpr quint32 DrainLength = 100;
+constexpr quint32 DrainDelayMs = 150;
+
+// Ticks after which the Dravo status latch starts over.
+constexpr quint32 StatusLatchTicks = 20;
+
+}  // namespace
+
+void TMainForm::LoopTimerTimer() {
+  LoopTimer->stop();
+  EncoderPosition.ErrComm = NothingExchanged;
+  QByteArray lastReply;
+
+  if (IsPageShown(TabSettings) && !ReadInterfaceStatus(lastReply)) return FailLoopTick(lastReply);
+
+  if (!EncoderConnected) {
+    CheckEncoder(lastReply);
+    if (!EncoderConnected) return FailLoopTick(lastReply);
+  }
+
+  RequestPosition();
+  if (EncoderPosition.ErrComm != TransactOk) return FailLoopTick(lastReply);
+  lblPosRX->setText(EncoderPosition.RxData);
+  if (EncoderPosition.ErrTimeout) return ShowPositionTimeout();
+  ShowPositionFrame();
+
+  const bool nivuxStatus = IsPageShown(TabNivUXStatus) || cbShranjujMeritveDebug->isChecked() ||
+                           cbShranjujMeritveDetail->isChecked();
+  if (nivuxStatus && !NivUXStatusStep()) return FailLoopTick(lastReply);
+  if (IsPageShown(tabDravoStatus) && !DravoStatusStep()) return FailLoopTick(lastReply);
+
+  if (!EncoderPosition.ErrBit && !EncoderPosition.ErrCRC && EncoderPosition.ErrComm == TransactOk) {
+    TestMtOld = EncoderPosition.MT_value;
+    TestStOld = static_cast<qint32>(EncoderPosition.ST_value);
+  }
+
+  if (EncoderPosition.ErrComm == TransactOk)
+    FinishLoopTick();
+  else
+    FailLoopTick(lastReply);
+}
+
+bool TMainForm::ReadInterfaceStatus(QByteArray &lastReply) {
+  struct TReadout {
+    const char *Command;
+    TLabel *Label;
+  };
+  const TReadout readouts[] = {{"v", lblRXv}, {"i", lblRXi}, {"4", lblRX4}, {"m", lblRXm}, {"b", lblRXb},
+                               {"e", lblRXe}, {"t", lblRXt}, {"s", lblRXs}, {"r", lblRXr}};
+  for (const TReadout &readout : readouts) {
+    EncoderPosition.ErrComm = Transact(InterfacePort, QByteArray(readout.Command), 0, lastReply);
+    if (EncoderPosition.ErrComm != TransactOk) return false;
+    readout.Label->setText(readout.Label == lblRXi ? InterfaceStatusText(lastReply) : QString::fromLatin1(lastReply));
+  }
+  return true;
+}
+
+void TMainForm::CheckEncoder(QByteArray &lastReply) {
+  ToggleCommLight();
+  if (ReadRegisters(0x42, 1)) {
+    pnl0x42->setText(RegisterHexText(RegisterBuffer[0]));
+    if (RegisterBuffer[0] != 0) {
+      btnReadDirectClick();
+      if (EncoderFamily != 6) btnReadEDSClick();
+      EncoderConnected = true;
+      qInfo().noquote() << QStringLiteral("Encoder identified: %1 (family %2)")
+                               .arg(EncoderSignature.KVT_PartNumber.isEmpty() ? lblManufIDTxt->text()
+                                                                              : EncoderSignature.KVT_PartNumber)
+                               .arg(EncoderFamily);
+      return;
+    }
+  }
+  WaitMs(DrainDelayMs);
+  ReceiveReply(InterfacePort, DrainLength, lastReply);
+  PurgePort(InterfacePort);
+  lblPosUnit->setText(EncoderDisconnectedText);
+}
+
+void TMainForm::ShowPositionTimeout() {
+  if (EncoderFamily == 2 && IsPageShown(TabNivUXStatus)) {
+    if (++WAR_DisconnectCounter > StatusPageTimeoutTolerance) {
+      EncoderConnected = false;
+      WAR_DisconnectCounter = 0;
+    }
+  } else {
+    EncoderConnected = false;
+    lblPosMT->setText(EncoderDisconnectedText);
+    lblPosST->setText(EncoderDisconnectedText);
+    lblPosUnit->setText(EncoderDisconnectedText);
+    pnlEncErr->setColor(Colors::buttonFace());
+    pnlEncWarn->setColor(Colors::buttonFace());
+  }
+  if (cbLogErrorsPos->isChecked() && !cbCiklirajIzklope->isChecked()) AddToMemo(QStringLiteral("Timeout error"));
+  RestartLoopUnlessCycling();
+}
+
+void TMainForm::ShowPositionFrame() {
+  const TEncoderPosition &frame = EncoderPosition;
+  WAR_DisconnectCounter = 0;
+  lblRxBin->setText(frame.RxBinDebug);
+  lblPosMT->setText(EncoderMTmaxCount >= 2 ? QString::number(frame.MT_value) : QString());
+  lblPosST->setText(QString::number(frame.ST_value));
+
+  pnlEncErr->setColor(frame.ErrBit ? Colors::LightRed : Colors::Grey);
+  pnlEncWarn->setColor(frame.WarnBit ? Colors::Orange : Colors::Grey);
+  pnlCRCerror->setColor(frame.ErrCRC ? Colors::LightRed : Colors::Grey);
+
+  const bool logErrors = cbLogErrorsPos->isChecked();
+  const QString errorText = PositionErrorText(frame, logErrors, TestMtOld, TestStOld);
+  if (logErrors && !errorText.isEmpty()) AddToMemo(PositionErrorLine(errorText, frame.RxData));
+
+  // Without multiturn bits the frame leaves MT_value as an earlier frame set it.
+  const qint32 multiturn = EncoderMTmaxCount >= 2 ? frame.MT_value : 0;
+  EncoderPosition_cnt = PositionInCounts(multiturn, frame.ST_value, CountsPerRevolution(SingleturnBits));
+  EncoderPosition_unit = EncoderPosition_cnt * EncoderResolution;
+  lblPosUnit->setText(PositionUnitText(EncoderPosition_unit, edUnit->text()));
+}
+
+void TMainForm::FinishLoopTick() {
+  RestartLoopUnlessCycling();
+  if (++CycleCounter > StatusLatchTicks) {
+    CycleCounter = 0;
+    Encoder_Status_delay = 0;
+  }
+  if (LogCommsEnabled) {
+    // The log's lines end in CR LF (replies in CR CR LF); the memo wants plain line feeds.
+    QString log = CommLog;
+    log.remove(QChar('\r'));
+    Memo1->moveCursor(QTextCursor::End);
+    Memo1->insertPlainText(log);
+    CommLog.clear();
+  }
+  ToggleCommLight();
+  lblStatus->setText(QStringLiteral("Comm OK"));
+  lblStatus->setColor(Colors::LightGreen);
+}
+
+void TMainForm::FailLoopTick(const QByteArray &lastReply) {
+  lblStatus->setText(QStringLiteral("Error\r\n") + QString::fromLatin1(lastReply) + CommErrorText);
+  lblStatus->setColor(Colors::LightRed);
+  EncoderConnected = false;
+  if (EncoderPosition.ErrComm < TransactTimeout) {
+    qInfo().noquote() << QStringLiteral("Interface lost (%1); searching again").arg(EncoderPosition.ErrComm);
+    initTimer->start();
+  } else {
+    RestartLoopUnlessCycling();
+  }
+}
+
+void TMainForm::RestartLoopUnlessCycling() {
+  if (!cbCiklirajIzklope->isChecked()) LoopTimer->start();
+}

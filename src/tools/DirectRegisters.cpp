@@ -1,5 +1,165 @@
-#include "app/Main.h"
+// The "Direct registers" page: reads the standard registers 0x40-0x7F, identifies
+// a maker's encoder and derives from it what the other pages work with (which pages
+// are shown, scaling and unit, clock, code ring, air-gap coefficients, firmware
+// gates). Also the hand-written key and command registers.
 
-void TMainForm::btnReadDirectClick() {}
-void TMainForm::btn0x48wrClick() {}
-void TMainForm::btn0x49wrClick() {}
+#include "app/Main.h"
+#include "app/UserMessage.h"
+#include "link/U380_BiSS_bidirectional.h"
+#include "tools/EncoderData.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace {
+
+constexpr int FirstEncoderPage = 3;  // pages from "EDS" on depend on the encoder
+constexpr quint16 ZtDenominator = 10000;
+
+bool IsNivUXFamily(quint8 family) { return family >= 1 && family <= 3; }
+
+}  // namespace
+
+void TMainForm::btnReadDirectClick() {
+  for (TPanel *panel : {pnl0x40, pnl0x41, pnl0x42, pnl0x44, pnl0x78, pnl0x7E, pnlKvtIdent, pnlKvtSerial,
+                        pnlKvtExtSerial, pnlEncoderFWrev})
+    panel->clear();
+  EncoderSignature.EDS_Common_bank_num = NoBank;
+  EdsProfileBank = NoBank;
+  UserBankStart = NoBank;
+  UserBankEnd = NoBank;
+  EncoderSignature.KVT_Serial.clear();
+  EncoderSignature.KVT_PartNumber.clear();
+  EncoderSignature.KVT_SerialDecoded.clear();
+  EncoderSignature.KVT_ExtendedSerial.clear();
+  EncoderFamily = 0;
+  ToggleCommLight();
+
+  if (!ReadRegisters(0x40, 64)) return FailDirectRead();
+  // A foreign encoder keeps the pages and derived values of the last one.
+  if (ShowStandardRegisters() && !IdentifyMakersEncoder()) return FailDirectRead();
+
+  if (IsNivUXFamily(EncoderFamily)) CheckFirmware();
+  if (EncoderFamily == 6) {
+    sePosMTlen->setValue(MultiturnBits);
+    sePosSTlen->setValue(SingleturnBits);
+  }
+  ReportCommOk();
+}
+
+bool TMainForm::ShowStandardRegisters() {
+  const TStandardRegisterTexts texts = StandardRegisterTexts(RegisterBuffer);
+  pnl0x40->setText(texts.BankSelect);
+  pnl0x41->setText(texts.EdsBank);
+  pnl0x42->setText(texts.ProfileId);
+  pnl0x43->setText(texts.ScdLength);
+  EncoderSignature.EDS_Common_bank_num = RegisterBuffer[0x41 - 0x40];
+  EncoderSignature.SCD_DataLength = RegisterBuffer[0x43 - 0x40];
+  lbl0x42->setText(texts.ProfileName);
+  lbl0x43->setText(texts.ScdLengthText);
+  pnl0x44->setText(texts.SerialNumber);
+  pnl0x78->setText(texts.DeviceId);
+  pnl0x7E->setText(texts.ManufacturerId);
+  lblManufIDTxt->setText(texts.Manufacturer);
+  return texts.IsMaker;
+}
+
+bool TMainForm::IdentifyMakersEncoder() {
+  if (!ReadEncoderSignature()) return false;
+  const TEncoderSignature &signature = EncoderSignature;
+  pnlKvtSerial->setText(signature.KVT_Serial);
+  pnlKvtIdent->setText(signature.KVT_PartNumber);
+  pnlKvtExtSerial->setText(signature.KVT_ExtendedSerial);
+
+  const TEncoderData data = DeriveEncoderData(signature.KVT_PartNumber, EncoderFamily, signature.KVT_FWverSVN);
+  EncDolzinaKode = data.CodeLength;
+  PremerKodeRinga = data.RingDiameter;
+  AirGapK = data.AirGap.K;
+  AirGapN = data.AirGap.N;
+  if (const auto clock = EncoderClockMhz(signature.KVT_PartNumber)) EncClockMhz = *clock;
+
+  ShowFamilyPages();
+
+  pnlEncoderFWrev->setText(signature.KVT_FWverStr);
+  const QString identification =
+      IdentificationText(signature.SerialNumber, signature.KVT_SerialDecoded, signature.KVT_FWverStr);
+  lblNivUXSerial->setText(identification);
+  lblDravoSerial->setText(identification);
+  return true;
+}
+
+void TMainForm::ShowFamilyPages() {
+  for (int index = FirstEncoderPage; index < Page->count(); ++index) SetPageVisible(Page->widget(index), false);
+  if (EncoderSignature.EDS_Common_bank_num != NoBank) SetPageVisible(TabEDS, true);
+
+  const auto showPages = [this](std::initializer_list<QWidget *> pages) {
+    for (QWidget *page : pages) SetPageVisible(page, true);
+  };
+  const auto useDegrees = [this] {
+    seNominator->setValue(360);
+    seDenominator->setValue(1);
+    sePosMTlenChange();
+    sePosSTlenChange();
+    edUnit->setText(QStringLiteral("deg"));
+  };
+
+  if (IsNivUXFamily(EncoderFamily)) {
+    showPages({TabNivUXStatus, TabNivUXConfig, tabCalibration});
+    useDegrees();
+  }
+  TipMagnetaDravo.clear();
+  if (EncoderFamily == 4) {
+    showPages({tabCalibration, tabDravoConfig, tabDravoStatus});
+    TipMagnetaDravo = DravoMagnetType(EncoderSignature.KVT_PartNumber);
+    useDegrees();
+  }
+  if (EncoderFamily == 5) {
+    showPages({TabNivUXStatus, TabNivUXConfig});
+    seNominator->setValue(ZtScaleNominator(EncoderSignature.KVT_PartNumber));
+    seDenominator->setValue(ZtDenominator);
+    edUnit->setText(QStringLiteral("mm"));
+  }
+}
+
+void TMainForm::CheckFirmware() {
+  const TEncoderSignature &signature = EncoderSignature;
+  if (!IsFirmwareSupported(signature.KVT_FWverMajor, signature.KVT_FWverMinor, signature.KVT_FWverComm))
+    ShowUserMessage(this, UnsupportedFirmwareMessage(signature.KVT_FWverStr));
+
+  const TFirmwareGates gates = FirmwareGates(EncoderFamily, signature);
+  edAC_WriteProtect->setEnabled(gates.WriteProtect);
+  lbl_edAC_2E->setEnabled(gates.WriteProtect);
+  lblAC_WriteProtect->setVisible(gates.WriteProtect);
+  edAC_MTarc->setEnabled(gates.MultiturnArc);
+  lbl_edAC_18->setEnabled(gates.MultiturnArc);
+  lblAC_MTarc->setEnabled(gates.MultiturnArc);
+  cbNivUXShowPersistentStatus->setEnabled(gates.PersistentStatus);
+  pnlKvtExtSerial->setEnabled(gates.ExtendedSerial);
+  lblEncoderExtSerial->setEnabled(gates.ExtendedSerial);
+}
+
+void TMainForm::FailDirectRead() {
+  ReportCommError();
+  // A port that is gone is searched for again.
+  if (EncoderPosition.ErrComm < TransactTimeout) initTimer->start();
+}
+
+void TMainForm::btn0x48wrClick() { WriteRegisterFromEdit(ed0x48, 0x48); }
+
+void TMainForm::btn0x49wrClick() { WriteRegisterFromEdit(ed0x49, 0x49); }
+
+void TMainForm::WriteRegisterFromEdit(const QLineEdit *edit, quint8 address) {
+  const std::optional<quint8> value = ParseRegisterByte(edit->text());
+  if (!value) {
+    ShowUserMessage(this, QStringLiteral("\"%1\" is not a register value. Enter a number from 0 to 255 "
+                                         "(decimal, or hexadecimal after 0x); nothing was written.")
+                              .arg(edit->text().trimmed()));
+    return;
+  }
+  // Only the text changes: the status colour and the encoder's state stay as they were.
+  const QString result = WriteRegister(address, *value) ? QStringLiteral("Write OK\r\n") : QStringLiteral("Error\r\n");
+  lblStatus->setText(result + CommErrorText);
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+// The built-in simulator of the U380-4K and its encoder, served inside the process on
+// a pseudo-terminal, so the program can be tried and demonstrated without hardware.
+
+#include "sim/PtyServer.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+QStringList SimulatorProfiles();
+
+// Starts the simulator with a slowly turning shaft. Its port is reached through a
+// link whose name stays the same when the simulated cable is pulled and plugged
+// again. nullptr, with the reason in error, when it cannot start.
+std::unique_ptr<sim::PtyServer> StartSimulation(const QString &profile, QString *error);

@@ -1,0 +1,26 @@
+#pragma once
+
+// The program's own command-line options, taken out of the parameters before the
+// rest goes to the window (where "/PROIZVODNJA" must stay the first parameter):
+//   --simulate [PROFILE]   serve the built-in simulator (profile "nivux" by default)
+//   --screenshot FILE      once an encoder is identified, save the window as PNG and quit
+//   --quit-after MS        with --screenshot: give up waiting after MS milliseconds
+//   --help                 show this text
+
+#include <QString>
+#include <QStringList>
+
+struct TStartOptions {
+  bool Simulate = false;
+  QString Profile = QStringLiteral("nivux");
+  QString ScreenshotFile;
+  int QuitAfterMs = 8000;
+  bool Help = false;
+  QStringList Parameters;  // everything else, in order
+  QString Error;           // empty when the options are usable
+};
+
+// arguments without the program name; profiles are the names --simulate accepts.
+TStartOptions ParseStartOptions(const QStringList &arguments, const QStringList &profiles);
+
+QString StartOptionsHelp(const QStringList &profiles);

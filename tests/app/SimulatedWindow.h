@@ -1,0 +1,77 @@
+#pragma once
+
+// A main window whose discovery finds the in-process simulator and nothing else, for
+// tests that drive discovery and the main loop tick by tick, plus a catcher for the
+// message boxes those steps may show.
+
+#include "app/Main.h"
+#include "link/U380_BiSS_bidirectional.h"
+#include "sim/PtyServer.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+// Closes every message box the program shows (there is nobody to click) and keeps
+// its text, so a test can check what the user would have been told.
+class TMessageCatcher {
+ public:
+  TMessageCatcher() {
+    timer_.setInterval(5);
+    timer_.callOnTimeout([this] {
+      auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+      if (box == nullptr || box->objectName() != QLatin1String("UserMessage")) return;
+      texts << box->text();
+      box->done(QMessageBox::Ok);
+    });
+    timer_.start();
+  }
+  QStringList texts;
+
+ private:
+  QTimer timer_;
+};
+
+// Keeps the machine's own serial devices out of the candidate list.
+inline void IsolateFromRealPorts() { qputenv("LUMIVATRA_PORTS", "/nonexistent/lumivatra-test-port"); }
+
+struct TSimulatedWindow {
+  explicit TSimulatedWindow(const std::string &profile, const sim::Faults &faults = {})
+      : server(Options(profile, faults, linkDirectory.filePath("u380").toStdString())) {
+    std::string error;
+    if (!server.start(&error)) qFatal("simulator: %s", error.c_str());
+    window.initTimer->stop();
+    window.ExtraPorts = {port()};
+  }
+  ~TSimulatedWindow() { ClosePort(InterfacePort); }
+
+  QString port() const { return QString::fromStdString(server.portPath()); }
+
+  // One discovery tick; true when the interface was found.
+  bool connect() {
+    window.initTimerTimer();
+    return InterfacePort != InvalidPortHandle;
+  }
+  // Discovery and the first main-loop tick, which identifies the encoder.
+  bool identify() {
+    if (!connect()) return false;
+    window.LoopTimerTimer();
+    return window.EncoderConnected;
+  }
+  void setModel(const std::function<void(sim::Model &)> &change) { server.withModel(change); }
+
+  QTemporaryDir linkDirectory;
+  sim::PtyServer server;
+  TMainForm window;
+
+ private:
+  static sim::Options Options(const std::string &profile, const sim::Faults &faults, const std::string &link) {
+    sim::Options options;
+    options.profile = profile;
+    options.faults = faults;
+    options.linkPath = link;
+    return options;
+  }
+};

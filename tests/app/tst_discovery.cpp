@@ -1,0 +1,176 @@
+// Finding the interface, the state a connection starts from, and the link settings
+// of the "Interface Settings" page.
+
+#include "SimulatedWindow.h"
+
+#include "app/Colors.h"
+
+#include <QSpinBox>
+#include <QTabWidget>
+
+class TestDiscovery : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { IsolateFromRealPorts(); }
+  void searchesCollapsedWithoutInterface();
+  void skipsPortsThatAreNotTheInterface();
+  void connectionStartsFromAFreshEncoderState();
+  void warnsAboutTheOldInterface();
+  void frequencyFollowsTheTypedText();
+  void dataLengthSendsOnlyOneDigit();
+  void failedLinkCommandShowsTheStatus();
+};
+
+namespace {
+
+int CollapsedHeight(const TMainForm &window) { return window.pnl1Top->height() + window.pnl2Mid->height() + 15; }
+
+QList<int> VisibleTabs(const QTabWidget *pages) {
+  QList<int> visible;
+  for (int i = 0; i < pages->count(); ++i)
+    if (pages->isTabVisible(i)) visible << i;
+  return visible;
+}
+
+// The commands sent since the log was last emptied.
+QStringList SentCommands() {
+  QStringList commands;
+  for (const QString &line : CommLog.split(QStringLiteral("\r\n")))
+    if (line.startsWith(QLatin1String("TX:"))) commands << line.mid(3);
+  return commands;
+}
+
+}  // namespace
+
+void TestDiscovery::searchesCollapsedWithoutInterface() {
+  TMainForm window;
+  window.initTimer->stop();
+  window.ExtraPorts = {QStringLiteral("/nonexistent/ttyACM9")};
+
+  const QStringList expected{"Searching for interface", "Searching for interface.....", "Searching for interface"};
+  for (const QString &text : expected) {
+    window.initTimerTimer();
+    QCOMPARE(window.lblInterfaceVer->text(), text);
+    QCOMPARE(window.height(), CollapsedHeight(window));
+    QVERIFY(window.initTimer->isActive());
+    QVERIFY(!window.LoopTimer->isActive());
+    QCOMPARE(InterfacePort, InvalidPortHandle);
+  }
+}
+
+void TestDiscovery::skipsPortsThatAreNotTheInterface() {
+  // A device that answers "v" with something else is closed again and the search goes on.
+  sim::Faults garbage;
+  garbage.garbageProbability = 1.0;
+  sim::PtyServer stranger(sim::Options{.profile = "nivux", .faults = garbage});
+  QVERIFY(stranger.start());
+
+  TSimulatedWindow rig("nivux");
+  rig.window.ExtraPorts = {QStringLiteral("/nonexistent/ttyACM9"), QString::fromStdString(stranger.portPath()),
+                           rig.port()};
+  QVERIFY(rig.connect());
+  QCOMPARE(rig.window.lblComPort->text(), rig.port());
+  QVERIFY(rig.window.lblInterfaceVer->text().startsWith("U380-4K"));
+}
+
+void TestDiscovery::connectionStartsFromAFreshEncoderState() {
+  TSimulatedWindow rig("nivux");
+  TMainForm &window = rig.window;
+  // Leftovers of an earlier encoder.
+  window.SelfCalCounterStart = 7;
+  window.EncCycSample.fill(3);
+  window.EncoderResolution = 0.5;
+  window.EncClockMhz = 64;
+  window.EncDolzinaKode = 9;
+  window.WAR_DisconnectCounter = 4;
+  window.Encoder_Status_delay = 0x80;
+  window.EncoderConnected = true;
+  EdsProfileBank = UserBankStart = UserBankEnd = 41;
+  EdsDataLength = 31;
+  EncoderSignature.EDS_Common_bank_num = 40;
+  EncoderSignature.SCD_DataLength = 31;
+  window.SelectPage(window.TabEDS);
+  LogCommsEnabled = true;
+  CommLog.clear();
+
+  QVERIFY(rig.connect());
+  LogCommsEnabled = false;
+
+  QCOMPARE(SentCommands(), (QStringList{"v", "N"}));
+  QCOMPARE(window.rgEncoderPower->itemIndex(), 0);
+  QVERIFY(!window.lblEncoderPowerResult->text().startsWith("Error"));
+  QCOMPARE(window.height(), window.DesignHeight);
+  QCOMPARE(VisibleTabs(window.Page), (QList<int>{0, 1, 2}));
+  QVERIFY(window.IsPageShown(window.TabRegDirect));
+  QVERIFY(window.LoopTimer->isActive());
+  QVERIFY(!window.initTimer->isActive());
+
+  QCOMPARE(window.SelfCalCounterStart, 0u);
+  for (const quint16 sample : window.EncCycSample) QCOMPARE(sample, quint16{0xFFFF});
+  QCOMPARE(window.EncoderResolution, 1.0);
+  QCOMPARE(window.EncClockMhz, 72);
+  QCOMPARE(window.EncDolzinaKode, 7);
+  QCOMPARE(window.WAR_DisconnectCounter, 0);
+  QCOMPARE(window.Encoder_Status_delay, quint16{0});
+  QVERIFY(!window.EncoderConnected);
+  QCOMPARE(EdsProfileBank, NoBank);
+  QCOMPARE(UserBankStart, NoBank);
+  QCOMPARE(UserBankEnd, NoBank);
+  QCOMPARE(EdsDataLength, quint8{0});
+  QCOMPARE(EncoderSignature.EDS_Common_bank_num, NoBank);
+  QCOMPARE(EncoderSignature.SCD_DataLength, quint8{0});
+}
+
+void TestDiscovery::warnsAboutTheOldInterface() {
+  sim::Faults old;
+  old.oldInterfaceVersion = true;
+  TSimulatedWindow rig("nivux", old);
+  TMessageCatcher messages;
+  QVERIFY(rig.connect());
+  QCOMPARE(messages.texts,
+           QStringList{"Old interface version with faulty behaviour! Please return to KVT for reprogramming."});
+  // The connection goes on: the supply is switched on and the main loop runs.
+  QCOMPARE(rig.window.rgEncoderPower->itemIndex(), 0);
+  QVERIFY(rig.window.LoopTimer->isActive());
+}
+
+void TestDiscovery::frequencyFollowsTheTypedText() {
+  TSimulatedWindow rig("nivux");
+  QVERIFY(rig.connect());
+  QSpinBox *frequency = rig.window.seFrequency;
+  frequency->selectAll();
+  LogCommsEnabled = true;
+  CommLog.clear();
+  QTest::keyClicks(frequency, "12");
+  LogCommsEnabled = false;
+  QCOMPARE(SentCommands(), (QStringList{"M01", "M12"}));
+  QVERIFY(!rig.window.lblFrequencyResult->text().startsWith("Error"));
+  QVERIFY(!rig.window.lblFrequencyResult->text().isEmpty());
+}
+
+void TestDiscovery::dataLengthSendsOnlyOneDigit() {
+  TSimulatedWindow rig("nivux");
+  QVERIFY(rig.connect());
+  QSpinBox *length = rig.window.seDataLength;
+  length->setEnabled(true);
+  length->setValue(8);
+  LogCommsEnabled = true;
+  CommLog.clear();
+  length->setValue(5);
+  LogCommsEnabled = false;
+  QCOMPARE(SentCommands(), QStringList{"B5"});
+  QVERIFY(!rig.window.lblDataLengthResult->text().startsWith("Error"));
+}
+
+void TestDiscovery::failedLinkCommandShowsTheStatus() {
+  TMainForm window;
+  window.initTimer->stop();
+  window.rgEncoderPower->setItemIndex(0);
+  QCOMPARE(window.lblEncoderPowerResult->text(), QString("Error -3"));
+  window.seFrequency->setValue(7);
+  QCOMPARE(window.lblFrequencyResult->text(), QString("Error -3"));
+}
+
+QTEST_MAIN(TestDiscovery)
+#include "tst_discovery.moc"

@@ -1,0 +1,307 @@
+// The main loop tick by tick against the simulator: the position readout, frame
+// problems and jumps, encoder time-outs, the interface readout, and a port that
+// vanishes and comes back.
+
+#include "SimulatedWindow.h"
+
+#include "app/Colors.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
+
+class TestMainLoop : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void showsPositionInCountsAndUnits();
+  void withoutMultiturnBitsShowsSingleturnOnly();
+  void logsFrameErrorsButNoJumps();
+  void logsSingleturnJumpsAboveTwoThousand();
+  void timeoutOnPositionPageDisconnects();
+  void absentEncoderTakesTheErrorPath();
+  void timeoutToleranceOnStatusPage_data();
+  void timeoutToleranceOnStatusPage();
+  void readsInterfaceOnSettingsPage();
+  void userPageSwitchRestartsTheLoop();
+  void lostPortHandsBackToDiscoveryAndReconnects();
+  void frameLengthsSetTheScaling_data();
+  void frameLengthsSetTheScaling();
+};
+
+namespace {
+
+// Frame lengths as the data sheet or the user set them.
+void SetFrameLengths(TMainForm &window, int multiturn, int singleturn) {
+  window.sePosMTlen->setValue(multiturn);
+  window.sePosSTlen->setValue(singleturn);
+}
+
+QString MemoText(const TMainForm &window) { return window.Memo1->toPlainText(); }
+
+}  // namespace
+
+void TestMainLoop::initTestCase() {
+  IsolateFromRealPorts();
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+void TestMainLoop::showsPositionInCountsAndUnits() {
+  TSimulatedWindow rig("nivux");
+  QVERIFY(rig.identify());
+  TMainForm &window = rig.window;
+  window.SelectPage(window.TabPosition);
+  SetFrameLengths(window, 12, 19);
+  window.seNominator->setValue(360);
+  QCOMPARE(window.seDenominator->value(), 524288);
+  rig.setModel([](sim::Model &m) { m.setPosition(5, 123456); });
+
+  window.LoopTimerTimer();
+  QCOMPARE(window.lblPosRX->text(), QString("0053C48190000000"));
+  QCOMPARE(window.lblRxBin->text(), EncoderPosition.RxBinDebug);
+  QCOMPARE(window.lblPosMT->text(), QString("5"));
+  QCOMPARE(window.lblPosST->text(), QString("123456"));
+  QCOMPARE(window.lblPosUnit->text(), QString("1,884.7705 deg"));
+  QCOMPARE(window.pnlEncErr->color(), Colors::Grey);
+  QCOMPARE(window.pnlEncWarn->color(), Colors::Grey);
+  QCOMPARE(window.pnlCRCerror->color(), Colors::Grey);
+  QCOMPARE(window.lblStatus->text(), QString("Comm OK"));
+  QCOMPARE(window.lblStatus->color(), Colors::LightGreen);
+  QVERIFY(window.LoopTimer->isActive());
+  QCOMPARE(window.TestMtOld, 5);
+  QCOMPARE(window.TestStOld, 123456);
+}
+
+void TestMainLoop::withoutMultiturnBitsShowsSingleturnOnly() {
+  TSimulatedWindow rig("foreign");  // a 24-bit singleturn encoder of another maker
+  QVERIFY(rig.identify());
+  TMainForm &window = rig.window;
+  SetFrameLengths(window, 0, 24);
+  window.seNominator->setValue(1);
+  window.seDenominator->setValue(1);
+  rig.setModel([](sim::Model &m) { m.setPosition(0, 4000000); });
+
+  window.LoopTimerTimer();
+  QCOMPARE(window.lblPosMT->text(), QString());
+  QCOMPARE(window.lblPosST->text(), QString("4000000"));
+  QCOMPARE(window.EncoderPosition_cnt, 4000000.0);
+}
+
+void TestMainLoop::logsFrameErrorsButNoJumps() {
+  TSimulatedWindow rig("nivux");
+  QVERIFY(rig.identify());
+  TMainForm &window = rig.window;
+  SetFrameLengths(window, 12, 19);
+  window.cbLogErrorsPos->setChecked(true);
+  QCOMPARE(window.width(), window.DesignWidth);
+  QVERIFY(!window.Memo1->isHidden());
+  const qint32 multiturnReference = window.TestMtOld;
+  const qint32 singleturnReference = window.TestStOld;
+
+  rig.setModel([](sim::Model &m) {
+    m.setPosition(9, 300000);  // far from the references: a jump if the frame were sound
+    m.setFrameError(true);
+    m.setFrameWarning(true);
+  });
+  window.LoopTimerTimer();
+  QCOMPARE(window.pnlEncErr->color(), Colors::LightRed);
+  QCOMPARE(window.pnlEncWarn->color(), Colors::Orange);
+  QCOMPARE(MemoText(window), "Error bit Warning bit  (" + EncoderPosition.RxData + ")");
+  QCOMPARE(window.lblStatus->text(), QString("Comm OK"));
+
+  // A frame with its error bit is no reference for the next jump test.
+  QCOMPARE(window.TestMtOld, multiturnReference);
+  QCOMPARE(window.TestStOld, singleturnReference);
+}
+
+void TestMainLoop::logsSingleturnJumpsAboveTwoThousand() {
+  TSimulatedWindow rig("nivux");
+  QVERIFY(rig.identify());
+  TMainForm &window = rig.window;
+  SetFrameLengths(window, 12, 19);
+  rig.setModel([](sim::Model &m) { m.setPosition(1, 10000); });
+  window.LoopTimerTimer();
+  window.cbLogErrorsPos->setChecked(true);  // takes the last frame as the reference
+
+  rig.setModel([](sim::Model &m) { m.setPosition(1, 12000); });
+  window.LoopTimerTimer();
+  QCOMPARE(MemoText(window), QString());
+
+  rig.setModel([](sim::Model &m) { m.setPosition(1, 14001); });
+  window.LoopTimerTimer();
+  QCOMPARE(MemoText(window), "ST jump  (" + EncoderPosition.RxData + ")");
+
+  window.Memo1->clear();
+  rig.setModel([](sim::Model &m) { m.setPosition(2, 14001); });
+  window.LoopTimerTimer();
+  QCOMPARE(MemoText(window), "MT jump  (" + EncoderPosition.RxData + ")");
+}
+
+void TestMainLoop::timeoutOnPositionPageDisconnects() {
+  TSimulatedWindow rig("nivux");
+  QVERIFY(rig.identify());
+  TMainForm &window = rig.window;
+  window.SelectPage(window.TabPosition);
+  window.cbLogErrorsPos->setChecked(true);
+  rig.setModel([](sim::Model &m) { m.setEncoderPresent(false); });
+
+  window.LoopTimerTimer();
+  for (const TLabel *label : {window.lblPosMT, window.lblPosST, window.lblPosUnit})
+    QCOMPARE(label->text(), QString("ENCODER DISCONNECTED"));
+  QCOMPARE(window.pnlEncErr->color(), Colors::buttonFace());
+  QCOMPARE(window.pnlEncWarn->color(), Colors::buttonFace());
+  QVERIFY(!window.EncoderConnected);
+  QCOMPARE(MemoText(window), QString("Timeout error"));
+  QVERIFY(window.LoopTimer->isActive());
+  QVERIFY(!window.initTimer->isActive());
+}
+
+void TestMainLoop::absentEncoderTakesTheErrorPath() {
+  TSimulatedWindow rig("none");
+  ReplyTimeoutMs = 30;  // the drain waits for the whole time-out
+  QVERIFY(rig.connect());
+  TMainForm &window = rig.window;
+
+  window.LoopTimerTimer();
+  QVERIFY(!window.EncoderConnected);
+  QCOMPARE(window.lblPosUnit->text(), QString("ENCODER DISCONNECTED"));
+  QVERIFY(window.lblStatus->text().startsWith("Error\r\n"));
+  QVERIFY(window.lblStatus->text().contains("BiSS Timeout"));
+  QCOMPARE(window.lblStatus->color(), Colors::LightRed);
+  // The interface is still there: the loop keeps checking for an encoder.
+  QVERIFY(window.LoopTimer->isActive());
+  QVERIFY(!window.initTimer->isActive());
+}
+
+void TestMainLoop::timeoutToleranceOnStatusPage_data() {
+  QTest::addColumn<QString>("profile");
+  QTest::addColumn<int>("tolerated");
+
+  QTest::newRow("family 2 tolerates 20") << "nivux" << 20;
+  QTest::newRow("family 1 tolerates none") << "nivux-v1" << 0;
+}
+
+void TestMainLoop::timeoutToleranceOnStatusPage() {
+  QFETCH(QString, profile);
+  QFETCH(int, tolerated);
+  TSimulatedWindow rig(profile.toStdString());
+  QVERIFY(rig.identify());
+  TMainForm &window = rig.window;
+  window.SelectPage(window.TabNivUXStatus);
+  window.LoopTimerTimer();
+  const QString shownPosition = window.lblPosUnit->text();
+  rig.setModel([](sim::Model &m) { m.setEncoderPresent(false); });
+
+  for (int i = 0; i < tolerated; ++i) {
+    window.LoopTimerTimer();
+    QVERIFY(window.EncoderConnected);
+    QCOMPARE(window.lblPosUnit->text(), shownPosition);
+  }
+  window.LoopTimerTimer();
+  QVERIFY(!window.EncoderConnected);
+  QCOMPARE(window.WAR_DisconnectCounter, 0);
+}
+
+void TestMainLoop::readsInterfaceOnSettingsPage() {
+  TSimulatedWindow rig("nivux");
+  QVERIFY(rig.identify());
+  TMainForm &window = rig.window;
+  window.SelectPage(window.TabSettings);
+  window.cbLogComms->setChecked(true);
+
+  window.LoopTimerTimer();
+  QVERIFY(window.lblRXv->text().startsWith("U380-4K"));
+  QVERIFY(window.lblRXi->text().startsWith("84:20"));
+  QVERIFY(window.lblRXi->text().endsWith("     BiSS master comm OK"));
+  QCOMPARE(window.lblRX4->text().trimmed().size(), 16);
+  for (const TLabel *label : {window.lblRXm, window.lblRXb, window.lblRXe, window.lblRXt, window.lblRXs, window.lblRXr})
+    QVERIFY2(!label->text().isEmpty() && label->text() != label->objectName(), qPrintable(label->objectName()));
+
+  // The comms log moved into the memo shows the readout's order, then the frame.
+  QStringList sent;
+  for (const QString &line : MemoText(window).split('\n'))
+    if (line.startsWith("TX:")) sent << line.mid(3);
+  QCOMPARE(sent, (QStringList{"v", "i", "4", "m", "b", "e", "t", "s", "r", "4"}));
+  QVERIFY(CommLog.isEmpty());
+  window.cbLogComms->setChecked(false);
+  QVERIFY(!LogCommsEnabled);
+}
+
+void TestMainLoop::userPageSwitchRestartsTheLoop() {
+  TSimulatedWindow rig("nivux");
+  QVERIFY(rig.identify());
+  TMainForm &window = rig.window;
+  window.show();
+  window.LoopTimer->stop();
+  window.seFrekvencaBranja->setValue(1);  // left there by "Max update rate"
+
+  QTabBar *tabs = window.Page->tabBar();
+  QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(window.Page->indexOf(window.TabPosition)).center());
+  QVERIFY(window.IsPageShown(window.TabPosition));
+  QCOMPARE(window.seFrekvencaBranja->value(), 50);
+  QVERIFY(window.LoopTimer->isActive());
+
+  window.LoopTimerTimer();
+  QCOMPARE(window.lblStatus->text(), QString("Comm OK"));
+}
+
+void TestMainLoop::lostPortHandsBackToDiscoveryAndReconnects() {
+  TSimulatedWindow rig("nivux");
+  QVERIFY(rig.identify());
+  TMainForm &window = rig.window;
+
+  rig.server.unplug();
+  window.LoopTimerTimer();
+  QVERIFY(EncoderPosition.ErrComm < -1);
+  QVERIFY(window.lblStatus->text().startsWith("Error\r\n"));
+  QVERIFY(!window.LoopTimer->isActive());
+  QVERIFY(window.initTimer->isActive());
+
+  // The first search tick switches the supply off on the dead port and collapses.
+  window.initTimerTimer();
+  QVERIFY(window.lblEncoderPowerResult->text().startsWith("Error -"));
+  QCOMPARE(InterfacePort, InvalidPortHandle);
+  QCOMPARE(window.height(), window.pnl1Top->height() + window.pnl2Mid->height() + 15);
+  QVERIFY(window.initTimer->isActive());
+
+  QVERIFY(rig.server.replug());
+  window.initTimerTimer();
+  QVERIFY(InterfacePort != InvalidPortHandle);
+  QVERIFY(window.LoopTimer->isActive());
+  window.LoopTimerTimer();
+  QVERIFY(window.EncoderConnected);
+  QCOMPARE(window.lblStatus->text(), QString("Comm OK"));
+}
+
+void TestMainLoop::frameLengthsSetTheScaling_data() {
+  QTest::addColumn<int>("family");
+  QTest::addColumn<int>("singleturn");
+  QTest::addColumn<int>("denominator");
+
+  QTest::newRow("19 bits") << 2 << 19 << 524288;
+  QTest::newRow("24 bits stay at the spin edit's maximum") << 2 << 24 << 10000000;
+  QTest::newRow("32 bits") << 2 << 32 << 10000000;
+  QTest::newRow("millimetre kind keeps its scale") << 5 << 19 << 10000;
+}
+
+void TestMainLoop::frameLengthsSetTheScaling() {
+  QFETCH(int, family);
+  QFETCH(int, singleturn);
+  TMainForm window;
+  window.initTimer->stop();
+  EncoderFamily = static_cast<quint8>(family);
+  window.seNominator->setValue(25);
+  window.seDenominator->setValue(10000);
+  window.sePosSTlen->setValue(singleturn);
+  QCOMPARE(SingleturnBits, quint8(singleturn));
+  QTEST(window.seDenominator->value(), "denominator");
+  QCOMPARE(window.EncoderResolution, 25.0 / window.seDenominator->value());
+}
+
+QTEST_MAIN(TestMainLoop)
+#include "tst_mainloop.moc"
