@@ -13,6 +13,8 @@ void WaitMs(quint32 ms);
 
 // The lowest width bits of value as "0"/"1", most significant first.
 QString ToBinaryText(int width, quint64 value);
+// The same written into text, reusing its storage (for texts refreshed on every frame).
+void AssignBinaryText(QString &text, int width, quint64 value);
 
 // Removes leading and trailing blanks and control characters, then every blank inside.
 QString StripSpaces(const QString &text);

@@ -2,7 +2,8 @@
 
 // Lowest layer of the link to the U380-4K interface: one ASCII command out, its
 // reply back, synchronously within ReplyTimeoutMs, with an optional exchange log.
-// The module holds no port of its own; every call takes the port handle.
+// Waiting blocks on the port and ends the moment the reply is complete. The module
+// holds no port of its own; every call takes the port handle.
 
 #include <QByteArray>
 #include <QString>
@@ -18,6 +19,11 @@ inline constexpr TPortHandle InvalidPortHandle = nullptr;
 inline constexpr qint32 TransactOk = 0;
 inline constexpr qint32 TransactTimeout = -1;
 inline constexpr qint32 TransactNoPort = -3;
+
+// A port failure is reported as TransactPortErrorBase - QSerialPort::SerialPortError:
+// -107 write error, -108 read error, -109 resource error (hang-up, device gone),
+// -113 port not open; other QSerialPort errors map the same way.
+inline constexpr qint32 TransactPortErrorBase = -100;
 
 extern quint32 ReplyTimeoutMs;   // 400 at start; the main window sets 500
 extern bool LogCommsEnabled;     // append every command and reply to CommLog

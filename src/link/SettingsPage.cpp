@@ -41,6 +41,7 @@ void TMainForm::CreateTabSettings() {
   auto *readout = new QVBoxLayout(gReadoutData);
   for (TLabel *reply : {lblRXv, lblRX4, lblRXm, lblRXe, lblRXt, lblRXs, lblRXr, lblRXb, lblRXi}) {
     reply->setText(reply->objectName());  // until the first reply arrives
+    fixLiveSize(reply, 340, 16);
     readout->addWidget(reply);
   }
 

@@ -80,5 +80,6 @@ quint8 BissCrc6(qint32 groups, quint64 data);
 // decides EncoderFamily.
 bool ReadEncoderSignature();
 
-// Closes InterfacePort and empties the module's texts and records; run at process end.
+// Closes InterfacePort and empties the module's texts and records and the exchange
+// log; run at process end.
 void ShutdownProtocol();

@@ -1,0 +1,171 @@
+// The shared helpers: number format, half-even rounding, text conversions, CSV
+// fields, waiting with the event loop alive and the clipboard.
+
+#include "app/Orodja.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTimer>
+#include <QtTest>
+
+class TestOrodja : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+  void formatNumber_data()
+  {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("precision");
+    QTest::addColumn<int>("digits");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("groups and four decimals") << 1884.77050781 << 15 << 4 << "1,884.7705";
+    QTest::newRow("no decimals") << 1234.6 << 5 << 0 << "1,235";
+    QTest::newRow("rounds up at the decimal") << 14.499 << 5 << 1 << "14.5";
+    QTest::newRow("negative padded") << -10.0 << 4 << 1 << "-10.0";
+    QTest::newRow("significant digits before decimals") << 123.456 << 4 << 3 << "123.500";
+    QTest::newRow("one rounding only") << 0.1449 << 3 << 2 << "0.14";
+    QTest::newRow("carry into a new digit") << 9.9996 << 4 << 2 << "10.00";
+    QTest::newRow("millions grouped") << -1234567.0 << 7 << 0 << "-1,234,567";
+    QTest::newRow("negative rounded to zero has no sign") << -0.0004 << 5 << 2 << "0.00";
+    QTest::newRow("zero") << 0.0 << 5 << 1 << "0.0";
+    QTest::newRow("integer part too long: scientific") << 123456.0 << 4 << 1 << "1.235E5";
+    QTest::newRow("rounding makes it too long") << 99999.7 << 5 << 0 << "1.0000E5";
+    QTest::newRow("negative scientific") << -2.5e12 << 3 << 2 << "-2.50E12";
+  }
+  void formatNumber()
+  {
+    QFETCH(double, value);
+    QFETCH(int, precision);
+    QFETCH(int, digits);
+    QFETCH(QString, text);
+    QCOMPARE(FormatNumber(value, precision, digits), text);
+  }
+
+  void formatNumberUsesTheLocalesSeparators()
+  {
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const QString grouped = FormatNumber(1884.77050781, 15, 4);
+    const QString scientific = FormatNumber(123456.0, 4, 1);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QCOMPARE(grouped, QStringLiteral("1.884,7705"));
+    QCOMPARE(scientific, QStringLiteral("1,235E5"));
+  }
+
+  void roundHalfEven_data()
+  {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<qint64>("rounded");
+    QTest::newRow("half down to even") << 2.5 << qint64(2);
+    QTest::newRow("half up to even") << 3.5 << qint64(4);
+    QTest::newRow("negative half") << -2.5 << qint64(-2);
+    QTest::newRow("negative odd half") << -3.5 << qint64(-4);
+    QTest::newRow("below half") << 2.4999 << qint64(2);
+    QTest::newRow("above half") << -2.5001 << qint64(-3);
+  }
+  void roundHalfEven()
+  {
+    QFETCH(double, value);
+    QFETCH(qint64, rounded);
+    QCOMPARE(RoundHalfEven(value), rounded);
+  }
+
+  void toBinaryText()
+  {
+    QCOMPARE(ToBinaryText(8, 0x1A5), QStringLiteral("10100101"));
+    QCOMPARE(ToBinaryText(64, quint64(1) << 63), QStringLiteral("1") + QString(63, '0'));
+    QCOMPARE(ToBinaryText(0, 5), QString());
+  }
+
+  void stripSpaces()
+  {
+    QCOMPARE(StripSpaces(QStringLiteral("\t QD 12 A\r\n")), QStringLiteral("QD12A"));
+    QCOMPARE(StripSpaces(QString::fromLatin1("AB\0\0", 4)), QStringLiteral("AB"));
+    // Inside, only blanks go.
+    QCOMPARE(StripSpaces(QStringLiteral("A\tB")), QStringLiteral("A\tB"));
+  }
+
+  void hexText_data()
+  {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<qint64>("value");
+    QTest::newRow("hexadecimal") << "0x1F" << true << qint64(31);
+    QTest::newRow("upper-case prefix") << "0X1f" << true << qint64(31);
+    QTest::newRow("decimal") << "31" << true << qint64(31);
+    QTest::newRow("negative decimal") << "-5" << true << qint64(-5);
+    QTest::newRow("blanks around") << " 0x10 " << true << qint64(16);
+    QTest::newRow("prefix only") << "0x" << false << qint64(0);
+    QTest::newRow("not hexadecimal") << "0xG1" << false << qint64(0);
+    QTest::newRow("sign after the prefix") << "0x-1" << false << qint64(0);
+    QTest::newRow("hexadecimal without prefix") << "1F" << false << qint64(0);
+    QTest::newRow("empty") << "" << false << qint64(0);
+  }
+  void hexText()
+  {
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QFETCH(qint64, value);
+    const std::optional<qint64> parsed = HexText(text);
+    QCOMPARE(parsed.has_value(), valid);
+    if (valid)
+      QCOMPARE(*parsed, value);
+  }
+
+  void splitFields_data()
+  {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QChar>("separator");
+    QTest::addColumn<QStringList>("fields");
+    QTest::newRow("empty fields kept") << "a;;b;" << QChar(';') << QStringList{"a", "", "b", ""};
+    QTest::newRow("quoted separator") << "\"x;y\";z" << QChar(';') << QStringList{"\"x;y\"", "z"};
+    QTest::newRow("blank separator drops empty fields") << "1  2 3" << QChar(' ') << QStringList{"1", "2", "3"};
+    QTest::newRow("last field always added") << "1 " << QChar(' ') << QStringList{"1", ""};
+    QTest::newRow("long field cut") << QString(300, 'a') + ";b" << QChar(';') << QStringList{QString(255, 'a'), "b"};
+  }
+  void splitFields()
+  {
+    QFETCH(QString, line);
+    QFETCH(QChar, separator);
+    QFETCH(QStringList, fields);
+    QCOMPARE(SplitFields(line, separator), fields);
+  }
+
+  void commaToPoint() { QCOMPARE(CommaToPoint(QStringLiteral("1,5;2,25")), QStringLiteral("1.5;2.25")); }
+
+  void waitMsKeepsEventsFlowing()
+  {
+    bool fired = false;
+    QTimer::singleShot(0, this, [&fired] { fired = true; });
+    WaitMs(0);
+    QVERIFY(fired);
+
+    // Returns after the time, not at the first event.
+    fired = false;
+    QTimer::singleShot(1, this, [&fired] { fired = true; });
+    QElapsedTimer elapsed;
+    elapsed.start();
+    WaitMs(50);
+    QVERIFY(fired);
+    QVERIFY(elapsed.elapsed() >= 50);
+  }
+
+  void waitMsEndsWhenTheApplicationQuits()
+  {
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QElapsedTimer elapsed;
+    elapsed.start();
+    WaitMs(60000);
+    QVERIFY(elapsed.elapsed() < 30000);
+  }
+
+  void copyToClipboard()
+  {
+    CopyToClipboard(QStringLiteral("air gap 0.5"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("air gap 0.5"));
+  }
+};
+
+QTEST_MAIN(TestOrodja)
+#include "tst_orodja.moc"
