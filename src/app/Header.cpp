@@ -42,7 +42,7 @@ void TMainForm::CreateHeader() {
   setPointSize(lblStatus, 7);
   lblStatus->setAlignment(Qt::AlignRight | Qt::AlignTop);
   lblStatus->setWordWrap(true);
-  lblStatus->setFixedWidth(300);
+  fixLiveSize(lblStatus, 300, 58);
   lblStatus->setColor(Colors::buttonFace());
   auto *info = new QGridLayout(gInterfaceInfo);
   info->setContentsMargins(6, 2, 6, 4);
@@ -82,6 +82,7 @@ void TMainForm::CreateHeader() {
   pnlEncWarn->setColor(Colors::Orange);
   pnlEncErr->setColor(Colors::LightRed);
   for (TPanel *lamp : {pnlEncWarn, pnlEncErr}) lamp->setFixedSize(110, 24);
+  fixLiveSize(lblPosUnit, WindowGeometry::PositionStripRect.width() - 2 * 110 - 40, 30);
   auto *strip = new QHBoxLayout(pnl1);
   strip->addWidget(lblPosUnit, 1);
   strip->addWidget(pnlEncWarn);

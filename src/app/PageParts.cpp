@@ -39,6 +39,8 @@ void styleSpinEdit(QSpinBox *spin, int minimum, int maximum, int value) {
 
 void styleValuePanel(TPanel *panel) { panel->setMinimumSize(110, 22); }
 
+void fixLiveSize(QWidget *widget, int width, int height) { widget->setFixedSize(width, height); }
+
 void styleOpaqueLabel(TLabel *label) { label->setColor(Colors::buttonFace()); }
 
 QGridLayout *layOutLamps(QGroupBox *group, const QList<TPanel *> &lamps, int columns, const QColor &color,

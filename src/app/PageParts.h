@@ -33,6 +33,11 @@ void styleSpinEdit(QSpinBox *spin, int minimum, int maximum, int value);
 // A lowered value panel of at least 110 x 22 pixels.
 void styleValuePanel(TPanel *panel);
 
+// Fixes a control that shows a new value on every tick at the given size: a text
+// change then no longer re-runs the page's layout, which would cost more than the
+// tick's exchange.
+void fixLiveSize(QWidget *widget, int width, int height);
+
 // An opaque label on the button-face colour (progress and checksum texts).
 void styleOpaqueLabel(TLabel *label);
 

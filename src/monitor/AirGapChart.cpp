@@ -1,6 +1,63 @@
-#include "app/Main.h"
+#include <qcustomplot.h>
 
-void TMainForm::CreateAirGapSeries() {}
-void TMainForm::cbAinstallDrawClick() {}
-void TMainForm::btnAinstallClearClick() {}
-void TMainForm::btnACopyClipboardClick() {}
+#include "app/ChartSeries.h"
+#include "app/Colors.h"
+#include "app/Main.h"
+#include "app/Orodja.h"
+#include "link/U380_BiSS_bidirectional.h"
+#include "monitor/AirGap.h"
+
+namespace {
+
+// Signal levels the reference lines stand for.
+constexpr double WarningLevel = 200;
+constexpr double ErrorLevel = 70;
+
+double HighestSignalLevel() {
+  const bool earlyQD115 =
+      EncoderSignature.KVT_PartNumber.startsWith(QLatin1String("QD115")) && EncoderSignature.KVT_FWverSVN < 9860;
+  return earlyQD115 ? 7000 : 19000;
+}
+
+}  // namespace
+
+void TMainForm::CreateAirGapSeries() {
+  using Style = TChartSeries::Style;
+  serSignal = new TChartSeries(chartAinstall, Style::ColoredLine, AirGapSignalColor, QCPScatterStyle::ssSquare, 4);
+  serPointErrWarn = new TChartSeries(chartAinstall, Style::Points, Colors::Magenta, QCPScatterStyle::ssDiamond, 7);
+  serAmplMax = new TChartSeries(chartAinstall, Style::Line, Colors::StripOrange);
+  serAmplWarning = new TChartSeries(chartAinstall, Style::Line, Colors::StripOrange);
+  serAmplError = new TChartSeries(chartAinstall, Style::Line, Colors::Red);
+}
+
+void TMainForm::cbAinstallDrawClick() {
+  QCPAxis *airGapAxis = chartAinstall->yAxis;
+
+  const float highest = AirGapAtLevel(HighestSignalLevel(), AirGapK, AirGapN);
+  serAmplMax->addPoint(0, highest);
+  serAmplMax->addPoint(360, highest);
+  const double lower = highest < 0 ? highest - 50 : 0;
+
+  const float warning = AirGapAtLevel(WarningLevel, AirGapK, AirGapN);
+  serAmplWarning->addPoint(0, warning);
+  serAmplWarning->addPoint(360, warning);
+
+  const float error = AirGapAtLevel(ErrorLevel, AirGapK, AirGapN);
+  serAmplError->addPoint(0, error);
+  serAmplError->addPoint(360, error);
+  airGapAxis->setRange(lower, error + 50.0);
+
+  // A family 5 encoder measures in its own unit: one singleturn period of it.
+  const double period = EncoderFamily == 5 ? EncoderSTmaxCount * EncoderResolution : 360.0;
+  chartAinstall->xAxis->setRangeUpper(period);
+  chartAinstall->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void TMainForm::btnAinstallClearClick() {
+  for (TChartSeries *series : {serSignal, serPointErrWarn, serAmplMax, serAmplWarning, serAmplError}) series->clear();
+  cbAinstallDrawClick();
+}
+
+void TMainForm::btnACopyClipboardClick() {
+  CopyToClipboard(AirGapStatisticsText(EncoderSignature, serSignal->yValues()));
+}

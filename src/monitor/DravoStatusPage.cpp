@@ -40,9 +40,10 @@ void TMainForm::CreateTabDravoStatus() {
   CREATE(lblDravoSerial, "...", page);
   CREATE(lblDravoAirGap, "...", page);
   for (TPanel *panel : {pnlDravoStatus, pnlDravoVelocity, pnlDravoTemp, pnlDravoSignalLvl, pnlDravoBBMstatus})
-    styleValuePanel(panel);
+    fixLiveSize(panel, 130, 22);
   lblDravoAirGap->setToolTip("Valid for 12 mm magnet");
   setPointSize(lblDravoAirGap, 11);
+  fixLiveSize(lblDravoAirGap, 420, 22);
 
   CREATE(pnlOSignalLow, "Signal Low", GroupBox5);
   CREATE(pnlOSafety, "Safety comp.", GroupBox5);

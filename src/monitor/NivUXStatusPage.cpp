@@ -70,7 +70,7 @@ void TMainForm::CreateTabNivUXStatus() {
   CREATE(lblNivUXSerial, "...", page);
   CREATE(lblNivUXairGap, "...", page);
 
-  for (TPanel *panel : {pnlNivUXstatus, pnlNivUXtemp, pnlNivUXsignalLvl, pnlNivUXvelocity}) styleValuePanel(panel);
+  for (TPanel *panel : {pnlNivUXstatus, pnlNivUXtemp, pnlNivUXsignalLvl, pnlNivUXvelocity}) fixLiveSize(panel, 130, 22);
   layOutLamps(gbEncoderStatus,
               {pnlClipADC, pnlAmplitudaWarn, pnlNoOffsetTable, pnlInvalidPNcode, pnlAError, pnlAWarning,
                pnlTemperaturaAsic, pnlSyncErr, pnlMultiturnErr, pnlSkokPozicije, pnlVref_out_of_range, pnlAsicReset,
@@ -89,6 +89,7 @@ void TMainForm::CreateTabNivUXStatus() {
   lblNivUXSerial->setWordWrap(true);
   lblNivUXairGap->setToolTip("Double-click to set zero (on touch)");
   setPointSize(lblNivUXairGap, 11);
+  fixLiveSize(lblNivUXairGap, 300, 22);
 
   auto *values = new QGridLayout;
   addRow(values, Label14, pnlNivUXstatus);

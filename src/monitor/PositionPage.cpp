@@ -13,10 +13,11 @@ using namespace PageParts;
 namespace {
 
 // A lowered panel holding one large reading: 14 pt bold navy, centred.
-void layOutReading(QFrame *panel, TLabel *reading, const QString &hint, int minimumWidth) {
+void layOutReading(QFrame *panel, TLabel *reading, const QString &hint, int width) {
   panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   panel->setToolTip(hint);
-  panel->setMinimumSize(minimumWidth, 36);
+  panel->setFixedSize(width, 36);
+  fixLiveSize(reading, width - 8, 32);
   setPointSize(reading, 14, true);
   reading->setAlignment(Qt::AlignCenter);
   QPalette navy = reading->palette();
@@ -58,6 +59,7 @@ void TMainForm::CreateTabPosition() {
   layOutReading(Panel1, lblPosRX, "Data received from the encoder over BiSS interface", 520);
   layOutReading(Panel2, lblPosMT, "Encoder Multiturn position", 256);
   layOutReading(Panel3, lblPosST, "Encoder Singleturn position", 256);
+  fixLiveSize(lblRxBin, 520, 16);
 
   styleSpinEdit(sePosMTlen, 0, 24, 1);
   styleSpinEdit(sePosSTlen, 0, 32, 1);

@@ -53,6 +53,7 @@ void TMainForm::CreateTabRegDirect() {
     styleValuePanel(panel);
     panel->setMinimumWidth(220);
   }
+  for (TLabel *label : {lbl0x42, lbl0x43, lblManufIDTxt}) label->setFixedWidth(120);
   for (QLineEdit *edit : {ed0x48, ed0x49}) styleValueEdit(edit);
   for (QPushButton *button : {btnReadDirect, btn0x48wr, btn0x49wr}) styleButton(button);
 

@@ -1,0 +1,141 @@
+// The data-sheet read against the simulator: run by the main loop when the encoder is
+// identified, and again by the page's button.
+
+#include <QLocale>
+#include <QSpinBox>
+#include <QtTest>
+
+#include "StatusPagesFixture.h"
+#include "app/Colors.h"
+#include "link/U380_BiSS_bidirectional.h"
+#include "tools/EdsDecoder.h"
+
+namespace {
+
+constexpr int CommonBank = 40;  // the simulator's data-sheet banks
+constexpr int ProfileBank = 41;
+
+TBiSS_bank BankOf(SimulatedWindow &window, int number) {
+  TBiSS_bank bank{};
+  window.model([&](sim::Model &m) {
+    for (int i = 0; i < 64; ++i) bank[i] = m.reg(number, i);
+  });
+  return bank;
+}
+
+// Breaks a bank's checksum.
+void Corrupt(SimulatedWindow &window, int bank) {
+  window.model([bank](sim::Model &m) { m.setReg(bank, 63, static_cast<quint8>(m.reg(bank, 63) + 1)); });
+}
+
+}  // namespace
+
+class TestEdsReader : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+  void readOnIdentification() {
+    SimulatedWindow window("nivux");
+    QVERIFY(window.connect());
+    TMainForm &form = window.form;
+
+    QCOMPARE(form.lblEDS1->text(), EdsCommonText(BankOf(window, CommonBank)));
+    QCOMPARE(form.lblEDS2->text(), EdsProfileText(BankOf(window, ProfileBank)));
+    QVERIFY(form.lblEDS2->text().contains(QStringLiteral("Min temperature: -40 °C\r\n")));
+    QVERIFY(EdsCommonChecksumOk && EdsProfileChecksumOk);
+    QCOMPARE(form.lblEDS1checksum->color(), Colors::LightGreen);
+    QCOMPARE(form.lblEDS2checksum->color(), Colors::LightGreen);
+    QVERIFY(form.lblEDS2checksum->text().startsWith(QLatin1String("Checksum: ")));
+
+    QCOMPARE(EdsProfileBank, quint16(ProfileBank));
+    QCOMPARE(UserBankStart, quint16(48));
+    QCOMPARE(UserBankEnd, quint16(55));
+    QCOMPARE(form.seUserMemBankSel->minimum(), 48);
+    QCOMPARE(form.seUserMemBankSel->maximum(), 55);
+    QCOMPARE(form.seUserMemBankSel->value(), 48);
+    QCOMPARE(int(MultiturnBits), 12);
+    QCOMPARE(int(SingleturnBits), 19);
+    QCOMPARE(form.sePosMTlen->value(), 12);
+    QCOMPARE(form.sePosSTlen->value(), 19);
+    QCOMPARE(form.EncoderSTmaxCount, 1 << 19);
+  }
+
+  void checksumMismatchIsShownOnly() {
+    SimulatedWindow window("nivux");
+    QVERIFY(window.connect());
+    Corrupt(window, ProfileBank);
+    window.form.btnReadEDSClick();
+    QVERIFY(EdsCommonChecksumOk);
+    QVERIFY(!EdsProfileChecksumOk);
+    QCOMPARE(window.form.lblEDS2checksum->color(), Colors::LightRed);
+    QVERIFY(window.form.lblEDS2->text().startsWith(QLatin1String("BP3 ver: ")));
+    QVERIFY(window.form.lblStatus->text().startsWith(QLatin1String("Comm OK")));
+  }
+
+  // The profile is not read, and the read reports nothing, when the direct-register read
+  // found another profile or the common part names no usable profile bank.
+  void profileNotRead_data() {
+    QTest::addColumn<QString>("profileCaption");
+    QTest::addColumn<int>("profileBank");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("unknown profile") << "Unknown Profile" << ProfileBank << "BiSS Profile is not in PB3 format";
+    QTest::newRow("profile bank 0") << "Profile BP3" << 0 << "Invalid page number for EDS BiSS Profile";
+    QTest::newRow("profile in the common bank")
+        << "Profile BP3" << CommonBank << "Invalid page number for EDS BiSS Profile";
+  }
+
+  void profileNotRead() {
+    QFETCH(QString, profileCaption);
+    QFETCH(int, profileBank);
+    QFETCH(QString, shown);
+    SimulatedWindow window("nivux");
+    QVERIFY(window.connect());
+    TMainForm &form = window.form;
+    window.model([profileBank](sim::Model &m) { m.setReg(CommonBank, 20, static_cast<quint8>(profileBank)); });
+    form.lbl0x42->setText(profileCaption);
+    form.lblStatus->setText(QStringLiteral("before"));
+
+    form.btnReadEDSClick();
+    QCOMPARE(form.lblEDS2->text(), shown);
+    QCOMPARE(form.lblEDS1->text(), EdsCommonText(BankOf(window, CommonBank)));
+    QCOMPARE(EdsProfileBank, quint16(profileBank));
+    QVERIFY(!EdsProfileChecksumOk);
+    QCOMPARE(int(SingleturnBits), 0);
+    QCOMPARE(form.lblStatus->text(), QStringLiteral("before"));
+  }
+
+  void noDataSheetOnlyResets() {
+    SimulatedWindow window("nivux");
+    QVERIFY(window.connect());
+    TMainForm &form = window.form;
+    const QString common = form.lblEDS1->text();
+    EncoderSignature.EDS_Common_bank_num = NoBank;
+    form.lblStatus->setText(QStringLiteral("before"));
+
+    form.btnReadEDSClick();
+    QCOMPARE(int(MultiturnBits), 0);
+    QCOMPARE(int(SingleturnBits), 0);
+    QCOMPARE(EdsProfileBank, NoBank);
+    QCOMPARE(UserBankStart, NoBank);
+    QVERIFY(!EdsCommonChecksumOk);
+    QCOMPARE(form.sePosMTlen->value(), 12);  // the spin edits keep their values
+    QCOMPARE(form.sePosSTlen->value(), 19);
+    QCOMPARE(form.lblEDS1->text(), common);
+    QCOMPARE(form.lblStatus->text(), QStringLiteral("before"));
+  }
+
+  void failedReadReportsTheError() {
+    SimulatedWindow window("nivux");
+    QVERIFY(window.connect());
+    window.model([](sim::Model &m) { m.setEncoderPresent(false); });
+    window.form.btnReadEDSClick();
+    QVERIFY(window.form.lblStatus->text().startsWith(QLatin1String("Error\r\n")));
+    QCOMPARE(window.form.lblStatus->color(), Colors::LightRed);
+    QVERIFY(!window.form.EncoderConnected);
+  }
+};
+
+QTEST_MAIN(TestEdsReader)
+#include "tst_edsreader.moc"
