@@ -14,7 +14,10 @@ QColor Colors::buttonFace() { return QApplication::palette().color(QPalette::But
 
 TLabel::TLabel(const QString &caption, QWidget *parent) : QLabel(caption, parent) {}
 
+// Pages recolour their lamps on every tick; a new palette restyles and repaints the
+// widget even when the colour stays, so an unchanged colour is left alone.
 void TLabel::setColor(const QColor &color) {
+  if (color == color_ && autoFillBackground()) return;
   color_ = color;
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, color);

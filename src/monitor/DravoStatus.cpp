@@ -3,7 +3,6 @@
 #include "app/Orodja.h"
 #include "link/U380_BiSS_bidirectional.h"
 #include "monitor/AirGap.h"
-#include "monitor/Lamps.h"
 #include "monitor/StatusBits.h"
 
 namespace {
@@ -64,8 +63,8 @@ bool TMainForm::DravoStatusStep() {
 
   Encoder_Status_delay |= static_cast<quint16>(status);
   const auto statusColors = DravoStatusColors(Encoder_Status_delay);
-  for (int i = 0; i < DravoLampCount; ++i) ShowLamp(this->*DravoLampPanels[i], statusColors[i]);
+  for (int i = 0; i < DravoLampCount; ++i) (this->*DravoLampPanels[i])->setColor(statusColors[i]);
   const auto bbmColors = BbmColors(static_cast<quint8>(bbm));
-  for (int i = 0; i < BbmLampCount; ++i) ShowLamp(this->*BbmLampPanels[i], bbmColors[i]);
+  for (int i = 0; i < BbmLampCount; ++i) (this->*BbmLampPanels[i])->setColor(bbmColors[i]);
   return true;
 }

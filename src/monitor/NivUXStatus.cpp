@@ -10,7 +10,6 @@
 #include "app/Orodja.h"
 #include "link/U380_BiSS_bidirectional.h"
 #include "monitor/AirGap.h"
-#include "monitor/Lamps.h"
 #include "monitor/StatusBits.h"
 
 namespace {
@@ -81,7 +80,7 @@ bool TMainForm::NivUXStatusStep() {
 
   const NivUXStatusView view = DecodeNivUXStatus(EncoderFamily, word);
   for (int i = 0; i < NivUXLampCount; ++i)
-    if (view.lamps[i]) ShowLamp(this->*NivUXLampPanels[i], *view.lamps[i]);
+    if (view.lamps[i]) (this->*NivUXLampPanels[i])->setColor(*view.lamps[i]);
   if (cbLogErrorsNivuxStatus->isChecked())
     for (const QString &line : view.logLines) AddToMemo(line);
 
