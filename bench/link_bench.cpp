@@ -21,12 +21,12 @@
 #include <functional>
 #include <string>
 
-#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#include <csignal>
 
 namespace {
 
@@ -35,16 +35,14 @@ struct Figures {
   double cpuMicrosecondsPerExchange = 0;
 };
 
-double Seconds(clockid_t clock)
-{
+double Seconds(clockid_t clock) {
   timespec now{};
   clock_gettime(clock, &now);
   return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
 // Runs exchange count times; false from exchange aborts the measurement.
-Figures Measure(int count, const std::function<bool()> &exchange)
-{
+Figures Measure(int count, const std::function<bool()> &exchange) {
   const double wallStart = Seconds(CLOCK_MONOTONIC);
   const double cpuStart = Seconds(CLOCK_PROCESS_CPUTIME_ID);
   for (int i = 0; i < count; ++i) {
@@ -59,11 +57,9 @@ Figures Measure(int count, const std::function<bool()> &exchange)
 }
 
 // Starts the simulator in a child process; returns its port path.
-std::string StartSimulator(pid_t &child)
-{
+std::string StartSimulator(pid_t &child) {
   int pipeFds[2];
-  if (pipe(pipeFds) != 0)
-    return {};
+  if (pipe(pipeFds) != 0) return {};
   child = fork();
   if (child == 0) {
     close(pipeFds[0]);
@@ -72,21 +68,17 @@ std::string StartSimulator(pid_t &child)
     const std::string path = server.start(&error) ? server.portPath() : std::string();
     (void)write(pipeFds[1], path.c_str(), path.size() + 1);
     close(pipeFds[1]);
-    if (path.empty())
-      _exit(1);
-    for (;;)
-      pause();
+    if (path.empty()) _exit(1);
+    for (;;) pause();
   }
   close(pipeFds[1]);
   char path[512] = {};
   size_t got = 0;
   while (got < sizeof path - 1) {
     const ssize_t n = read(pipeFds[0], path + got, sizeof path - 1 - got);
-    if (n <= 0)
-      break;
+    if (n <= 0) break;
     got += size_t(n);
-    if (memchr(path, 0, got) != nullptr)
-      break;
+    if (memchr(path, 0, got) != nullptr) break;
   }
   close(pipeFds[0]);
   return path;
@@ -95,8 +87,7 @@ std::string StartSimulator(pid_t &child)
 // The floor: open, raw termios, write, poll and read until the carriage return.
 class PosixClient {
  public:
-  explicit PosixClient(const std::string &path)
-  {
+  explicit PosixClient(const std::string &path) {
     fd_ = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     termios settings{};
     tcgetattr(fd_, &settings);
@@ -108,21 +99,16 @@ class PosixClient {
   bool valid() const { return fd_ >= 0; }
 
   // Sends command, reads until a carriage return; the reply's length, -1 on failure.
-  int exchange(const char *command, size_t length)
-  {
-    if (write(fd_, command, length) != ssize_t(length))
-      return -1;
+  int exchange(const char *command, size_t length) {
+    if (write(fd_, command, length) != ssize_t(length)) return -1;
     int size = 0;
     for (;;) {
       pollfd descriptor{fd_, POLLIN, 0};
-      if (poll(&descriptor, 1, 500) != 1)
-        return -1;
+      if (poll(&descriptor, 1, 500) != 1) return -1;
       const ssize_t n = read(fd_, reply_ + size, sizeof reply_ - size);
-      if (n <= 0)
-        return -1;
+      if (n <= 0) return -1;
       size += int(n);
-      if (memchr(reply_, '\r', size) != nullptr)
-        return size;
+      if (memchr(reply_, '\r', size) != nullptr) return size;
     }
   }
 
@@ -131,8 +117,7 @@ class PosixClient {
   char reply_[512];
 };
 
-void Print(const char *what, const Figures &link, const Figures &floor)
-{
+void Print(const char *what, const Figures &link, const Figures &floor) {
   std::printf("%-26s %12.0f %12.0f %8.2fx   %10.2f %10.2f %8.2fx\n", what, link.exchangesPerSecond,
               floor.exchangesPerSecond, link.exchangesPerSecond / floor.exchangesPerSecond,
               link.cpuMicrosecondsPerExchange, floor.cpuMicrosecondsPerExchange,
@@ -143,13 +128,14 @@ constexpr int Rounds = 5;
 
 // The best rate and the least CPU time of each over several runs, interleaved, so
 // that a neighbour's load hits both alike.
-void Compare(const char *what, int count, const std::function<bool()> &link, const std::function<bool()> &floor)
-{
+void Compare(const char *what, int count, const std::function<bool()> &link,
+             const std::function<bool()> &floor) {
   Figures bestLink{0, 1e9};
   Figures bestFloor{0, 1e9};
   const auto keepBest = [](Figures &best, const Figures &run) {
     best.exchangesPerSecond = std::max(best.exchangesPerSecond, run.exchangesPerSecond);
-    best.cpuMicrosecondsPerExchange = std::min(best.cpuMicrosecondsPerExchange, run.cpuMicrosecondsPerExchange);
+    best.cpuMicrosecondsPerExchange =
+        std::min(best.cpuMicrosecondsPerExchange, run.cpuMicrosecondsPerExchange);
   };
   Measure(count / 10, link);
   Measure(count / 10, floor);
@@ -160,10 +146,9 @@ void Compare(const char *what, int count, const std::function<bool()> &link, con
   Print(what, bestLink, bestFloor);
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char *argv[])
-{
+int main(int argc, char *argv[]) {
   pid_t simulator = -1;
   const std::string path = StartSimulator(simulator);
   if (path.empty()) {
@@ -188,16 +173,17 @@ int main(int argc, char *argv[])
   const auto linkRead = [] { return ReadRegisters(0x40, 64); };
 
   PosixClient posix(path);
-  if (!posix.valid())
-    return 1;
+  if (!posix.valid()) return 1;
   const auto posixPosition = [&posix] { return posix.exchange("4", 1) == 17; };
   const auto posixRead = [&posix] { return posix.exchange("R64:064", 7) == 134; };
 
   std::printf("%d exchanges per run, best of %d runs; simulator in a child process\n", count, Rounds);
-  std::printf("%-26s %12s %12s %9s   %10s %10s %9s\n", "", "link/s", "floor/s", "ratio", "link us", "floor us",
-              "ratio");
+  std::printf("%-26s %12s %12s %9s   %10s %10s %9s\n", "", "link/s", "floor/s", "ratio", "link us",
+              "floor us", "ratio");
   QByteArray reply;
-  const auto linkTransact = [&reply] { return Transact(InterfacePort, QByteArrayLiteral("4"), 0, reply) == 0; };
+  const auto linkTransact = [&reply] {
+    return Transact(InterfacePort, QByteArrayLiteral("4"), 0, reply) == 0;
+  };
   Compare("Transact(\"4\")", count, linkTransact, posixPosition);
   Compare("RequestPosition", count, linkPosition, posixPosition);
   Compare("ReadRegisters(0x40, 64)", count, linkRead, posixRead);

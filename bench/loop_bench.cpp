@@ -15,13 +15,13 @@
 #include <QTabWidget>
 #include <QTimer>
 
-#include <algorithm>
-#include <cstdlib>
-#include <cstdio>
-#include <ctime>
-#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
 
 namespace {
 
@@ -87,7 +87,8 @@ TTickCost Measure(int count, Step step) {
   wall.start();
   const double cpu0 = ProcessCpuSeconds();
   for (int i = 0; i < count; ++i) step();
-  return {(ProcessCpuSeconds() - cpu0) * 1e3 / count, static_cast<double>(wall.nsecsElapsed()) * 1e-6 / count};
+  return {(ProcessCpuSeconds() - cpu0) * 1e3 / count,
+          static_cast<double>(wall.nsecsElapsed()) * 1e-6 / count};
 }
 
 }  // namespace
@@ -113,7 +114,8 @@ int main(int argc, char *argv[]) {
   TMainForm window;
   window.ExtraPorts = {QString::fromStdString(link)};
   window.show();
-  while (!window.EncoderConnected && startup.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  while (!window.EncoderConnected && startup.elapsed() < 10000)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
   const qint64 identifiedMs = startup.elapsed();
   if (!window.EncoderConnected) {
     std::fprintf(stderr, "no encoder identified within 10 s\n");
@@ -170,8 +172,8 @@ int main(int argc, char *argv[]) {
   std::printf("start to identified encoder (timers of 250 + 50 ms included): %lld ms\n",
               static_cast<long long>(identifiedMs));
   std::printf("discovery tick + identifying tick, called directly:          %.2f ms\n", directMs);
-  std::printf("\"Encoder Position\" tick with repaint (%d ticks):  CPU %.3f ms, wall %.3f ms\n", ticks, tick.CpuMs,
-              tick.WallMs);
+  std::printf("\"Encoder Position\" tick with repaint (%d ticks):  CPU %.3f ms, wall %.3f ms\n", ticks,
+              tick.CpuMs, tick.WallMs);
   std::printf("position exchange alone:                          CPU %.3f ms, wall %.3f ms\n", exchange.CpuMs,
               exchange.WallMs);
   std::printf("CPU per tick beyond its exchange:                 %.3f ms (goal < %.1f ms: %s)\n", beyondMs,

@@ -76,7 +76,8 @@ class Bench {
     for (int i = 0; i < points; ++i) {
       const double angle = 360.0 * i / points;
       const double gap = 300.0 + 40.0 * std::cos((angle - 40.0) * M_PI / 180.0);
-      form_.serSignal->addPoint(angle, gap, i % 50 == 0 ? QColor(0xFF, 0xAA, 0x00) : QColor(0x45, 0x66, 0xA3));
+      form_.serSignal->addPoint(angle, gap,
+                                i % 50 == 0 ? QColor(0xFF, 0xAA, 0x00) : QColor(0x45, 0x66, 0xA3));
     }
     settle();
   }
@@ -161,15 +162,17 @@ int main(int argc, char **argv) {
 
   Bench bench(form, server);
   const Figures exchanges = bench.exchangesOnly(ticksPerSize);
-  std::printf("NivUX status tick, %d ticks per chart size (main thread CPU, offscreen window)\n", ticksPerSize);
-  std::printf("exchanges alone (position + 2 reads): %7.0f us CPU, %7.0f us wall\n", exchanges.cpuUs, exchanges.wallUs);
+  std::printf("NivUX status tick, %d ticks per chart size (main thread CPU, offscreen window)\n",
+              ticksPerSize);
+  std::printf("exchanges alone (position + 2 reads): %7.0f us CPU, %7.0f us wall\n", exchanges.cpuUs,
+              exchanges.wallUs);
   form.cbAinstallDraw->setChecked(false);
   const Figures withoutChart = bench.ticks(ticksPerSize);
   form.cbAinstallDraw->setChecked(true);
   std::printf("tick without drawing:                 %7.0f us CPU, %7.0f us wall\n", withoutChart.cpuUs,
               withoutChart.wallUs);
-  std::printf("%10s %14s %18s %12s %12s %14s\n", "points", "tick CPU us", "beyond exch. us", "wall us", "replot us",
-              "peak RSS MiB");
+  std::printf("%10s %14s %18s %12s %12s %14s\n", "points", "tick CPU us", "beyond exch. us", "wall us",
+              "replot us", "peak RSS MiB");
 
   double beyondAt1000 = 0, beyondAt100000 = 0;
   for (const int points : {1000, 10000, 100000}) {
@@ -180,13 +183,14 @@ int main(int argc, char **argv) {
     const double beyond = tick.cpuUs - exchanges.cpuUs;
     if (points == 1000) beyondAt1000 = beyond;
     if (points == 100000) beyondAt100000 = beyond;
-    std::printf("%10d %14.0f %18.0f %12.0f %12.0f %14.1f\n", points, tick.cpuUs, beyond, tick.wallUs, replot.cpuUs,
-                PeakRssKiB() / 1024.0);
+    std::printf("%10d %14.0f %18.0f %12.0f %12.0f %14.1f\n", points, tick.cpuUs, beyond, tick.wallUs,
+                replot.cpuUs, PeakRssKiB() / 1024.0);
   }
   if (argc > 2) form.chartAinstall->grab().save(QString::fromLocal8Bit(argv[2]));
   const double ratio = beyondAt100000 / beyondAt1000;
   std::printf("goal: under 4000 us beyond the exchanges at 100,000 points: %s (%.0f us)\n",
               beyondAt100000 < 4000 ? "met" : "MISSED", beyondAt100000);
-  std::printf("goal: at most 3x the cost at 1,000 points: %s (%.2fx)\n", ratio <= 3.0 ? "met" : "MISSED", ratio);
+  std::printf("goal: at most 3x the cost at 1,000 points: %s (%.2fx)\n", ratio <= 3.0 ? "met" : "MISSED",
+              ratio);
   return 0;
 }

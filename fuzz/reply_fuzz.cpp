@@ -7,10 +7,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
-{
-  if (size < 1)
-    return 0;
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+  if (size < 1) return 0;
   const std::uint8_t selector = data[0];
   const QByteArrayView reply(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
   const QByteArrayView command("R64:064");
@@ -23,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
       TBiSS_bank buffer{};
       const bool ok = DecodeReadReply(command, TrimReply(reply), count, buffer, errorText);
       if (!ok && errorText.isEmpty() && count > 0 && !TrimReply(reply).startsWith("0:00:"))
-        std::abort();   // every failure of a non-empty request has words
+        std::abort();  // every failure of a non-empty request has words
       break;
     }
     case 1:
@@ -40,8 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
       const quint8 multiturnBits = quint8((selector >> 3) % 25 + (selector & 0x80 ? 8 : 0));
       const quint8 singleturnBits = quint8(selector % 33);
       DecodePositionReply(reply, multiturnBits, singleturnBits, position, errorText);
-      if (position.ErrComm == 0 && !position.ErrTimeout && position.RxBinDebug.size() != 64)
-        std::abort();
+      if (position.ErrComm == 0 && !position.ErrTimeout && position.RxBinDebug.size() != 64) std::abort();
       break;
     }
   }

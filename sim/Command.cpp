@@ -38,8 +38,10 @@ Command parse_complete(const std::string &text, Command::Kind kind) {
   command.kind = kind;
   int *target = &command.first;
   for (const char c : text) {
-    if (c == ':') target = &command.second;
-    else if (c >= '0' && c <= '9') *target = *target * 10 + (c - '0');
+    if (c == ':')
+      target = &command.second;
+    else if (c >= '0' && c <= '9')
+      *target = *target * 10 + (c - '0');
   }
   return command;
 }

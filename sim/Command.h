@@ -9,15 +9,15 @@ namespace sim {
 // One command of the interface, recognised by its fixed form (there is no terminator).
 struct Command {
   enum class Kind {
-    Position,       // "4"
-    Read,           // "R" count(2) ":" address(3)
-    Write,          // "Ws" value(3) ":" address(3)
-    Fill,           // "Wbf" index(2) ":" value(3)
-    Commit,         // "Wcn" count(2) ":" address(3)
-    DataLength,     // "B" digit
-    Frequency,      // "M" two digits
-    Letter,         // "v", "N", "F", "i", "m", "b", "e", "t", "s", "r"
-    Invalid,        // bytes that start no command or break a command's form
+    Position,    // "4"
+    Read,        // "R" count(2) ":" address(3)
+    Write,       // "Ws" value(3) ":" address(3)
+    Fill,        // "Wbf" index(2) ":" value(3)
+    Commit,      // "Wcn" count(2) ":" address(3)
+    DataLength,  // "B" digit
+    Frequency,   // "M" two digits
+    Letter,      // "v", "N", "F", "i", "m", "b", "e", "t", "s", "r"
+    Invalid,     // bytes that start no command or break a command's form
   };
   Kind kind = Kind::Invalid;
   int first = 0;   // count, value, index or the single number of B and M

@@ -9,21 +9,21 @@ namespace sim {
 // so a run with the same seed misbehaves the same way.
 struct Faults {
   // Link level: what happens to a reply on its way to the client.
-  unsigned dropEveryNth = 0;        // every Nth reply is never sent (0: none)
-  double dropProbability = 0.0;     // chance that a reply is never sent
-  double garbageProbability = 0.0;  // chance that a reply is replaced by random characters and CR
-  unsigned replyDelayMs = 0;        // each reply leaves this long after its command arrived
-  unsigned replyPieces = 1;         // each reply is sent in this many pieces (1: whole)
+  unsigned dropEveryNth = 0;          // every Nth reply is never sent (0: none)
+  double dropProbability = 0.0;       // chance that a reply is never sent
+  double garbageProbability = 0.0;    // chance that a reply is replaced by random characters and CR
+  unsigned replyDelayMs = 0;          // each reply leaves this long after its command arrived
+  unsigned replyPieces = 1;           // each reply is sent in this many pieces (1: whole)
   unsigned unplugAfterExchanges = 0;  // the port vanishes when a command arrives after N answers (0: never)
 
   // Interface and encoder level.
-  unsigned crcErrorEveryNth = 0;    // every Nth position frame travels with a wrong CRC (0: none)
-  double crcErrorProbability = 0.0; // chance that a position frame travels with a wrong CRC
-  bool encoderAbsent = false;       // no encoder on the BiSS line: "4" gives TIMEOUT, reads time out
-  bool frameError = false;          // error bit of every position frame active
-  bool frameWarning = false;        // warning bit of every position frame active
-  bool oldInterfaceVersion = false; // "v" reports the old faulty interface firmware 0.02
-  bool badIdentityChecksum = false; // the bank-2 identification block carries a wrong checksum
+  unsigned crcErrorEveryNth = 0;     // every Nth position frame travels with a wrong CRC (0: none)
+  double crcErrorProbability = 0.0;  // chance that a position frame travels with a wrong CRC
+  bool encoderAbsent = false;        // no encoder on the BiSS line: "4" gives TIMEOUT, reads time out
+  bool frameError = false;           // error bit of every position frame active
+  bool frameWarning = false;         // warning bit of every position frame active
+  bool oldInterfaceVersion = false;  // "v" reports the old faulty interface firmware 0.02
+  bool badIdentityChecksum = false;  // the bank-2 identification block carries a wrong checksum
 };
 
 }  // namespace sim

@@ -43,11 +43,16 @@ std::optional<std::string> Model::respond(const Command &command) {
 std::string Model::execute(const Command &command) {
   ++exchanges_;
   switch (command.kind) {
-    case Command::Kind::Position: return positionReply();
-    case Command::Kind::Read: return readReply(command.first, command.second);
-    case Command::Kind::Write: return writeReply(command.first, command.second);
-    case Command::Kind::Fill: return fillReply(command.first, command.second);
-    case Command::Kind::Commit: return commitReply(command.first, command.second);
+    case Command::Kind::Position:
+      return positionReply();
+    case Command::Kind::Read:
+      return readReply(command.first, command.second);
+    case Command::Kind::Write:
+      return writeReply(command.first, command.second);
+    case Command::Kind::Fill:
+      return fillReply(command.first, command.second);
+    case Command::Kind::Commit:
+      return commitReply(command.first, command.second);
     case Command::Kind::DataLength:
       if (command.first < 1 || command.first > 8) return "Error\r";
       dataLength_ = command.first;
@@ -56,25 +61,40 @@ std::string Model::execute(const Command &command) {
       if (command.first > 30) return "Error\r";
       frequencyCode_ = command.first;
       return "Frequency code " + two_digits(frequencyCode_) + "\r";
-    case Command::Kind::Letter: return letterReply(command.letter);
-    case Command::Kind::Invalid: return "Error\r";
+    case Command::Kind::Letter:
+      return letterReply(command.letter);
+    case Command::Kind::Invalid:
+      return "Error\r";
   }
   return "Error\r";
 }
 
 std::string Model::letterReply(char letter) {
   switch (letter) {
-    case 'v': return std::string(faults_.oldInterfaceVersion ? kOldVersion : kVersion) + "\r";
-    case 'N': setSupply(true); return "Encoder power ON\r";
-    case 'F': setSupply(false); return "Encoder power OFF\r";
-    case 'i': return encoderAnswers() ? "84:20 BiSS slave 1\r" : "80:00 no slave\r";
-    case 'm': return "Master: BiSS C bidirectional, clock code " + two_digits(frequencyCode_) + "\r";
-    case 'b': return "Data length " + std::to_string(dataLength_) + "\r";
-    case 'e': return "BiSS errors " + std::to_string(biSSTimeouts_) + "\r";
-    case 't': return "Frames " + std::to_string(frames_) + "\r";
-    case 's': return std::string("Supply ") + (supplyOn_ ? "ON" : "OFF") + "\r";
-    case 'r': return "Requests " + std::to_string(exchanges_) + "\r";
-    default: return "Error\r";
+    case 'v':
+      return std::string(faults_.oldInterfaceVersion ? kOldVersion : kVersion) + "\r";
+    case 'N':
+      setSupply(true);
+      return "Encoder power ON\r";
+    case 'F':
+      setSupply(false);
+      return "Encoder power OFF\r";
+    case 'i':
+      return encoderAnswers() ? "84:20 BiSS slave 1\r" : "80:00 no slave\r";
+    case 'm':
+      return "Master: BiSS C bidirectional, clock code " + two_digits(frequencyCode_) + "\r";
+    case 'b':
+      return "Data length " + std::to_string(dataLength_) + "\r";
+    case 'e':
+      return "BiSS errors " + std::to_string(biSSTimeouts_) + "\r";
+    case 't':
+      return "Frames " + std::to_string(frames_) + "\r";
+    case 's':
+      return std::string("Supply ") + (supplyOn_ ? "ON" : "OFF") + "\r";
+    case 'r':
+      return "Requests " + std::to_string(exchanges_) + "\r";
+    default:
+      return "Error\r";
   }
 }
 
@@ -84,9 +104,9 @@ std::string Model::positionReply() {
     return "TIMEOUT\r";
   }
   ++frames_;
-  FrameContent content{profile_.multiturnBits, profile_.singleturnBits,
-                       static_cast<std::uint64_t>(multiturn()), singleturn(),
-                       faults_.frameError, faults_.frameWarning};
+  FrameContent content{
+      profile_.multiturnBits, profile_.singleturnBits, static_cast<std::uint64_t>(multiturn()),
+      singleturn(),           faults_.frameError,      faults_.frameWarning};
   if (noiseSigma_ > 0) {
     std::normal_distribution<double> noise(0.0, noiseSigma_);
     content.singleturn += static_cast<std::uint64_t>(std::llround(noise(random_)));

@@ -112,13 +112,14 @@ std::uint64_t Model::singleturn() const {
 
 void Model::setPosition(std::int64_t multiturn, std::uint64_t singleturn) {
   const std::int64_t perTurn = std::int64_t{1} << profile_.singleturnBits;
-  rebaseShaft((multiturn - multiturnShift_) * perTurn + static_cast<std::int64_t>(singleturn % static_cast<std::uint64_t>(perTurn)) +
-              positionOffset());
+  rebaseShaft((multiturn - multiturnShift_) * perTurn +
+              static_cast<std::int64_t>(singleturn % static_cast<std::uint64_t>(perTurn)) + positionOffset());
 }
 
 void Model::setShaftAngle(double degrees) {
   const double turn = std::fmod(std::fmod(degrees, 360.0) + 360.0, 360.0) / 360.0;
-  setPosition(multiturn(), static_cast<std::uint64_t>(std::floor(turn * std::ldexp(1.0, profile_.singleturnBits))));
+  setPosition(multiturn(),
+              static_cast<std::uint64_t>(std::floor(turn * std::ldexp(1.0, profile_.singleturnBits))));
 }
 
 void Model::setShaftRpm(double rpm) {
@@ -140,8 +141,10 @@ void Model::setSignalLevel(double base, double eccentricity, double phaseDeg) {
 }
 
 std::uint32_t Model::signalLevel() const {
-  const double angle = static_cast<double>(singleturn()) / std::ldexp(1.0, profile_.singleturnBits) * 2 * std::numbers::pi;
-  const double level = signalBase_ * (1 + signalEccentricity_ * std::cos(angle - signalPhaseDeg_ * std::numbers::pi / 180));
+  const double angle =
+      static_cast<double>(singleturn()) / std::ldexp(1.0, profile_.singleturnBits) * 2 * std::numbers::pi;
+  const double level =
+      signalBase_ * (1 + signalEccentricity_ * std::cos(angle - signalPhaseDeg_ * std::numbers::pi / 180));
   return level <= 0 ? 0 : static_cast<std::uint32_t>(std::lround(level));
 }
 
@@ -264,9 +267,12 @@ Model::WriteResult Model::bissWrite(int address, std::uint8_t value) {
       return WriteResult::Ok;
     case 0x48:
       registers_.setFixed(0x48, value);
-      if (value == kKey) key_ = KeyState::Armed;
-      else if (value == kDebugKey && key_ == KeyState::Armed) key_ = KeyState::DebugArmed;
-      else key_ = KeyState::None;
+      if (value == kKey)
+        key_ = KeyState::Armed;
+      else if (value == kDebugKey && key_ == KeyState::Armed)
+        key_ = KeyState::DebugArmed;
+      else
+        key_ = KeyState::None;
       return WriteResult::Ok;
     case 0x49:
       registers_.setFixed(0x49, value);
@@ -290,13 +296,27 @@ void Model::runCommand(std::uint8_t code) {
   }
   if (key != KeyState::Armed) return;
   switch (code) {
-    case 0x63: saveConfiguration(); break;
-    case 0x75: registers_.store(BankRole::User); break;
-    case 0x62: persistent_ = 0; writePersistentCopy(); break;
-    case 0x6D: applyMultiturnPreset(); break;
-    case 0x72: factoryReset(); break;
-    case 0x41: selfCalBusyUntil_ = now() + kSelfCalibrationSeconds; break;
-    default: break;
+    case 0x63:
+      saveConfiguration();
+      break;
+    case 0x75:
+      registers_.store(BankRole::User);
+      break;
+    case 0x62:
+      persistent_ = 0;
+      writePersistentCopy();
+      break;
+    case 0x6D:
+      applyMultiturnPreset();
+      break;
+    case 0x72:
+      factoryReset();
+      break;
+    case 0x41:
+      selfCalBusyUntil_ = now() + kSelfCalibrationSeconds;
+      break;
+    default:
+      break;
   }
 }
 
@@ -304,10 +324,12 @@ void Model::saveConfiguration() {
   // The encoder keeps the checksums of the error-map banks and of each configuration bank.
   if (profile_.family == 2) {
     BankBytes &bank0 = registers_.bank(0)->ram;
-    for (int k = 0; k < 8; ++k) bank0[static_cast<std::size_t>(0x37 + k)] = byte_sum(registers_.bank(8 + k)->ram, 0, 64);
+    for (int k = 0; k < 8; ++k)
+      bank0[static_cast<std::size_t>(0x37 + k)] = byte_sum(registers_.bank(8 + k)->ram, 0, 64);
   } else if (profile_.family == 3) {
     BankBytes &sums = registers_.bank(24)->ram;
-    for (int k = 0; k < 16; ++k) sums[static_cast<std::size_t>(k)] = byte_sum(registers_.bank(8 + k)->ram, 0, 64);
+    for (int k = 0; k < 16; ++k)
+      sums[static_cast<std::size_t>(k)] = byte_sum(registers_.bank(8 + k)->ram, 0, 64);
   }
   registers_.store(BankRole::ErrorMap);
   if (configurationLocked()) return;

@@ -24,8 +24,7 @@ std::uint8_t biss_crc6(std::uint64_t data, int bits) {
 std::uint64_t frame_bits(const FrameContent &content, bool corruptCrc) {
   const int m = content.multiturnBits;
   const int s = content.singleturnBits;
-  const std::uint64_t position =
-      (low_bits(content.multiturn, m) << s) | low_bits(content.singleturn, s);
+  const std::uint64_t position = (low_bits(content.multiturn, m) << s) | low_bits(content.singleturn, s);
   const std::uint64_t status = (content.error ? 0U : 2U) | (content.warning ? 0U : 1U);
   const std::uint64_t data = (position << 2) | status;
   std::uint64_t crc = ~biss_crc6(data, m + s + 2) & 0x3FU;

@@ -71,15 +71,15 @@ void nivux_configuration(BankBytes &bank) {
 
 void data_sheet(RegisterSpace &registers, const Profile &profile, int userStart, int userEnd) {
   BankBytes &common = registers.addBank(kEdsCommonBank, BankRole::DataSheet).ram;
-  common[0] = 1;     // EDS version
-  common[1] = 2;     // banks
+  common[0] = 1;  // EDS version
+  common[1] = 2;  // banks
   common[2] = static_cast<std::uint8_t>(userStart);
   common[3] = static_cast<std::uint8_t>(userEnd);
-  common[4] = 100;   // 10 MHz maximum clock
-  common[5] = 4;     // 1 µs minimum time-out
-  common[6] = 80;    // 20 µs maximum time-out
-  common[11] = 40;   // 10 µs minimum cycle
-  common[12] = 8;    // 2 µs processing time
+  common[4] = 100;  // 10 MHz maximum clock
+  common[5] = 4;    // 1 µs minimum time-out
+  common[6] = 80;   // 20 µs maximum time-out
+  common[11] = 40;  // 10 µs minimum cycle
+  common[12] = 8;   // 2 µs processing time
   common[13] = 2;
   put_be(common, 14, 150, 2);  // power-on delay in ms
   common[16] = 1;
@@ -111,14 +111,14 @@ void data_sheet(RegisterSpace &registers, const Profile &profile, int userStart,
   put_be(bp3, 20, std::uint64_t{1} << coarse, 4);
   put_be(bp3, 24, std::uint64_t{1} << fine, 4);
   put_be(bp3, 28, 0x21, 4);
-  put_be(bp3, 36, 20, 2);     // absolute accuracy, half counts
+  put_be(bp3, 36, 20, 2);  // absolute accuracy, half counts
   put_be(bp3, 38, 4, 2);
   put_be(bp3, 40, 10, 2);
   put_be(bp3, 42, 2, 2);
   put_be(bp3, 44, 12000, 2);  // rpm
   put_be(bp3, 46, 50000, 2);
-  put_be(bp3, 48, 233, 2);    // -40 °C in kelvin
-  put_be(bp3, 50, 378, 2);    // 105 °C
+  put_be(bp3, 48, 233, 2);  // -40 °C in kelvin
+  put_be(bp3, 50, 378, 2);  // 105 °C
   put_be(bp3, 52, 4500, 2);
   put_be(bp3, 54, 30000, 2);
   put_be(bp3, 56, 150, 2);
@@ -134,7 +134,8 @@ void error_map_8bit(RegisterSpace &registers) {
     BankBytes &map = registers.addBank(8 + k, BankRole::ErrorMap).ram;
     for (int r = 0; r < 64; ++r) {
       const double angle = 2 * std::numbers::pi * (k * 64 + r) / 512.0;
-      map[static_cast<std::size_t>(r)] = static_cast<std::uint8_t>(static_cast<std::int8_t>(std::lround(40 * std::sin(angle) + 12 * std::sin(3 * angle))));
+      map[static_cast<std::size_t>(r)] = static_cast<std::uint8_t>(
+          static_cast<std::int8_t>(std::lround(40 * std::sin(angle) + 12 * std::sin(3 * angle))));
     }
     bank0[static_cast<std::size_t>(0x37 + k)] = byte_sum(map, 0, 64);
   }
@@ -147,7 +148,10 @@ void error_map_16bit(RegisterSpace &registers) {
     BankBytes &map = registers.addBank(8 + k, BankRole::ErrorMap).ram;
     for (int i = 0; i < 32; ++i) {
       const double angle = 2 * std::numbers::pi * (k * 32 + i) / 512.0;
-      put_be(map, 2 * i, static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(900 * std::sin(angle) - 250 * std::cos(2 * angle)))), 2);
+      put_be(map, 2 * i,
+             static_cast<std::uint16_t>(
+                 static_cast<std::int16_t>(std::lround(900 * std::sin(angle) - 250 * std::cos(2 * angle)))),
+             2);
     }
     sums[static_cast<std::size_t>(k)] = byte_sum(map, 0, 64);
   }
@@ -158,7 +162,8 @@ void debug_banks(RegisterSpace &registers, int family, int codeLength) {
   BankBytes &view = registers.addBank(223, BankRole::Debug).ram;
   for (int sensor = 0; sensor < 56; ++sensor) {
     const double phase = 2 * std::numbers::pi * sensor / codeLength;
-    view[static_cast<std::size_t>(sensor)] = static_cast<std::uint8_t>(static_cast<std::int8_t>(std::lround(96 * std::sin(phase))));
+    view[static_cast<std::size_t>(sensor)] =
+        static_cast<std::uint8_t>(static_cast<std::int8_t>(std::lround(96 * std::sin(phase))));
   }
   if (family == 3) {
     put_be(view, 56, 0x5A3C, 2);
@@ -167,11 +172,11 @@ void debug_banks(RegisterSpace &registers, int family, int codeLength) {
     view[61] = 12;  // warning band
     view[62] = 9;   // decoding selector
   } else {
-    view[53] = 5;   // selected decoding sensor
+    view[53] = 5;  // selected decoding sensor
     put_be(view, 54, 0x5A3C, 2);
     put_be(view, 56, 0x1E47, 2);
     put_be(view, 58, 2750, 2);  // cycle time
-    view[60] = 1;   // sensor resets
+    view[60] = 1;               // sensor resets
   }
   BankBytes &fault = registers.addBank(224, BankRole::Debug).ram;
   put_text(fault, 0, "NO FAULT RECORDED", 17);
@@ -184,10 +189,18 @@ void fix_checksum(RegisterSpace &registers, int number) {
 }
 
 Profile nivux_family2(RegisterSpace &registers) {
-  Profile p{.name = "nivux", .family = 2, .multiturnBits = 12, .singleturnBits = 19,
-            .live = LiveLayout::NivUX16, .configBank = 0, .writeProtectAddress = 0x2E,
-            .multiturnPresetBank = 0, .multiturnPresetAddress = 0x14,
-            .persistentBank = 0, .persistentAddress = 0x2C, .selfCalStatusAddress = 0x52};
+  Profile p{.name = "nivux",
+            .family = 2,
+            .multiturnBits = 12,
+            .singleturnBits = 19,
+            .live = LiveLayout::NivUX16,
+            .configBank = 0,
+            .writeProtectAddress = 0x2E,
+            .multiturnPresetBank = 0,
+            .multiturnPresetAddress = 0x14,
+            .persistentBank = 0,
+            .persistentAddress = 0x2C,
+            .selfCalStatusAddress = 0x52};
   const std::string serial = "7K3M2Q";
   standard_registers(registers, p, base36_value(serial), true, kMakerId[0], kMakerId[1]);
   maker_block(registers, serial, "QD049-R06-MT12-ST19", 2);
@@ -202,10 +215,18 @@ Profile nivux_family2(RegisterSpace &registers) {
 }
 
 Profile nivux_family1(RegisterSpace &registers) {
-  Profile p{.name = "nivux-v1", .family = 1, .multiturnBits = 12, .singleturnBits = 17,
-            .live = LiveLayout::NivUX16, .configBank = 0, .writeProtectAddress = 0x2E,
-            .multiturnPresetBank = 0, .multiturnPresetAddress = 0x14,
-            .persistentBank = 0, .persistentAddress = 0x2C, .selfCalStatusAddress = 0x52};
+  Profile p{.name = "nivux-v1",
+            .family = 1,
+            .multiturnBits = 12,
+            .singleturnBits = 17,
+            .live = LiveLayout::NivUX16,
+            .configBank = 0,
+            .writeProtectAddress = 0x2E,
+            .multiturnPresetBank = 0,
+            .multiturnPresetAddress = 0x14,
+            .persistentBank = 0,
+            .persistentAddress = 0x2C,
+            .selfCalStatusAddress = 0x52};
   const std::string serial = "5D8W1C";
   standard_registers(registers, p, base36_value(serial), true, kMakerId[0], kMakerId[1]);
   maker_block(registers, serial, "QD080-P01-A12", 1);
@@ -219,9 +240,15 @@ Profile nivux_family1(RegisterSpace &registers) {
 }
 
 Profile nivux_family3(RegisterSpace &registers) {
-  Profile p{.name = "nivux-b2", .family = 3, .multiturnBits = 16, .singleturnBits = 20,
-            .live = LiveLayout::NivUX32, .configBank = 3, .writeProtectAddress = 0x3E,
-            .multiturnPresetBank = 3, .multiturnPresetAddress = 0x14};
+  Profile p{.name = "nivux-b2",
+            .family = 3,
+            .multiturnBits = 16,
+            .singleturnBits = 20,
+            .live = LiveLayout::NivUX32,
+            .configBank = 3,
+            .writeProtectAddress = 0x3E,
+            .multiturnPresetBank = 3,
+            .multiturnPresetAddress = 0x14};
   const std::string serial = "NU24A0031";
   standard_registers(registers, p, base36_value("4A0031"), true, kMakerId[0], kMakerId[1]);
   maker_block(registers, "", "NB150", 4);
@@ -251,11 +278,21 @@ Profile nivux_family3(RegisterSpace &registers) {
 }
 
 Profile dravo(RegisterSpace &registers) {
-  Profile p{.name = "dravo", .family = 4, .multiturnBits = 16, .singleturnBits = 19,
-            .live = LiveLayout::Dravo, .configBank = 0, .writeProtectAddress = 0x2E,
-            .multiturnPresetBank = 0, .multiturnPresetAddress = 0x04,
-            .persistentBank = 0, .persistentAddress = 0x2C, .signalBase = 6400,
-            .signalEccentricity = 0.1, .signalPhaseDeg = 120, .selfCalStatusAddress = 0x50};
+  Profile p{.name = "dravo",
+            .family = 4,
+            .multiturnBits = 16,
+            .singleturnBits = 19,
+            .live = LiveLayout::Dravo,
+            .configBank = 0,
+            .writeProtectAddress = 0x2E,
+            .multiturnPresetBank = 0,
+            .multiturnPresetAddress = 0x04,
+            .persistentBank = 0,
+            .persistentAddress = 0x2C,
+            .signalBase = 6400,
+            .signalEccentricity = 0.1,
+            .signalPhaseDeg = 120,
+            .selfCalStatusAddress = 0x50};
   const std::string serial = "9F2K7T";
   standard_registers(registers, p, base36_value(serial), true, kMakerId[0], kMakerId[1]);
   maker_block(registers, serial, "KX064-SC-M12-24", 3);
@@ -267,10 +304,18 @@ Profile dravo(RegisterSpace &registers) {
 }
 
 Profile zt(RegisterSpace &registers) {
-  Profile p{.name = "zt", .family = 5, .multiturnBits = 12, .singleturnBits = 13,
-            .live = LiveLayout::NivUX16, .configBank = 0, .writeProtectAddress = 0x2E,
-            .multiturnPresetBank = 0, .multiturnPresetAddress = 0x14,
-            .persistentBank = 0, .persistentAddress = 0x2C, .signalBase = 1800,
+  Profile p{.name = "zt",
+            .family = 5,
+            .multiturnBits = 12,
+            .singleturnBits = 13,
+            .live = LiveLayout::NivUX16,
+            .configBank = 0,
+            .writeProtectAddress = 0x2E,
+            .multiturnPresetBank = 0,
+            .multiturnPresetAddress = 0x14,
+            .persistentBank = 0,
+            .persistentAddress = 0x2C,
+            .signalBase = 1800,
             .selfCalStatusAddress = 0x52};
   const std::string serial = "3ZT0K8";
   standard_registers(registers, p, base36_value(serial), true, kMakerId[0], kMakerId[1]);
@@ -309,13 +354,20 @@ std::vector<std::string> profile_names() {
 
 std::optional<Profile> build_profile(std::string_view name, RegisterSpace &registers) {
   Profile profile;
-  if (name == "nivux") profile = nivux_family2(registers);
-  else if (name == "nivux-v1") profile = nivux_family1(registers);
-  else if (name == "nivux-b2") profile = nivux_family3(registers);
-  else if (name == "dravo") profile = dravo(registers);
-  else if (name == "zt") profile = zt(registers);
-  else if (name == "devid") profile = device_id(registers);
-  else if (name == "foreign") profile = foreign(registers);
+  if (name == "nivux")
+    profile = nivux_family2(registers);
+  else if (name == "nivux-v1")
+    profile = nivux_family1(registers);
+  else if (name == "nivux-b2")
+    profile = nivux_family3(registers);
+  else if (name == "dravo")
+    profile = dravo(registers);
+  else if (name == "zt")
+    profile = zt(registers);
+  else if (name == "devid")
+    profile = device_id(registers);
+  else if (name == "foreign")
+    profile = foreign(registers);
   else if (name == "none") {
     profile = nivux_family2(registers);
     profile.name = "none";

@@ -1,17 +1,17 @@
 #include "sim/PtyServer.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <poll.h>
 #include <stdexcept>
-#include <sys/eventfd.h>
-#include <sys/stat.h>
-#include <termios.h>
-#include <unistd.h>
 
 namespace sim {
 
@@ -140,7 +140,8 @@ bool PtyServer::openPty(std::string *error) {
   if (tcsetattr(slaveKeeper_, TCSANOW, &tio) != 0) return fail("tcsetattr");
   if (!options_.linkPath.empty()) {
     struct stat info {};
-    if (lstat(options_.linkPath.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) ::unlink(options_.linkPath.c_str());
+    if (lstat(options_.linkPath.c_str(), &info) == 0 && S_ISLNK(info.st_mode))
+      ::unlink(options_.linkPath.c_str());
     if (::symlink(name, options_.linkPath.c_str()) != 0) return fail("symlink");
   }
   parser_.reset();
@@ -157,7 +158,8 @@ void PtyServer::closePty() {
   slaveKeeper_ = -1;
   if (!options_.linkPath.empty()) {
     struct stat info {};
-    if (lstat(options_.linkPath.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) ::unlink(options_.linkPath.c_str());
+    if (lstat(options_.linkPath.c_str(), &info) == 0 && S_ISLNK(info.st_mode))
+      ::unlink(options_.linkPath.c_str());
   }
   output_.clear();
   ++generation_;
@@ -224,8 +226,10 @@ void PtyServer::queueReply(std::string reply) {
   const Faults &faults = model_->faults();
   if (faults.replyDelayMs == 0 && faults.replyPieces <= 1) {
     // The common case: no clock, and replies to back-to-back commands leave in one write.
-    if (!output_.empty() && output_.back().due == 0.0) output_.back().bytes += reply;
-    else output_.push_back({0.0, std::move(reply)});
+    if (!output_.empty() && output_.back().due == 0.0)
+      output_.back().bytes += reply;
+    else
+      output_.push_back({0.0, std::move(reply)});
     return;
   }
   double due = steady_now() + faults.replyDelayMs / 1000.0;

@@ -17,8 +17,8 @@ namespace sim {
 struct Options {
   std::string profile = "nivux";
   std::uint64_t seed = 1;
-  double shaftRpm = 0.0;     // 0: the shaft stands still
-  std::string linkPath{};    // when set, a symlink to the pty is kept here (also across replug)
+  double shaftRpm = 0.0;   // 0: the shaft stands still
+  std::string linkPath{};  // when set, a symlink to the pty is kept here (also across replug)
   Faults faults{};
   double positionNoise = 0.0;  // standard deviation of the singleturn value, in counts
 };

@@ -88,7 +88,8 @@ std::uint64_t get_be(const BankBytes &bytes, int at, int width) {
 void put_text(BankBytes &bytes, int at, std::string_view text, int length, char pad) {
   for (int i = 0; i < length; ++i) {
     const auto index = static_cast<std::size_t>(i);
-    bytes[static_cast<std::size_t>(at + i)] = static_cast<std::uint8_t>(index < text.size() ? text[index] : pad);
+    bytes[static_cast<std::size_t>(at + i)] =
+        static_cast<std::uint8_t>(index < text.size() ? text[index] : pad);
   }
 }
 

@@ -52,7 +52,9 @@ class RegisterSpace {
 
   // Fixed registers 0x40-0x7F.
   std::uint8_t fixed(int address) const { return fixed_[static_cast<std::size_t>(address - kBankSize)]; }
-  void setFixed(int address, std::uint8_t value) { fixed_[static_cast<std::size_t>(address - kBankSize)] = value; }
+  void setFixed(int address, std::uint8_t value) {
+    fixed_[static_cast<std::size_t>(address - kBankSize)] = value;
+  }
   // Writes text into consecutive fixed registers, padding with `pad` up to `length`.
   void setFixedText(int address, std::string_view text, int length, char pad = ' ');
 

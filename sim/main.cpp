@@ -2,12 +2,12 @@
 // until SIGINT or SIGTERM.
 #include "sim/PtyServer.h"
 
+#include <pthread.h>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
-#include <pthread.h>
 #include <string>
 
 namespace {
@@ -23,32 +23,68 @@ unsigned count(const char *text) { return static_cast<unsigned>(std::strtoul(tex
 
 const std::map<std::string, Option> &options() {
   static const std::map<std::string, Option> table = {
-      {"--profile", {"NAME", "encoder kind (default nivux)", [](sim::Options &o, const char *v) { o.profile = v; }}},
-      {"--seed", {"N", "seed of noise and injected faults (default 1)", [](sim::Options &o, const char *v) { o.seed = std::strtoull(v, nullptr, 10); }}},
-      {"--rpm", {"X", "shaft speed in revolutions per minute (default 0)", [](sim::Options &o, const char *v) { o.shaftRpm = number(v); }}},
-      {"--noise", {"COUNTS", "standard deviation of the singleturn value", [](sim::Options &o, const char *v) { o.positionNoise = number(v); }}},
-      {"--link", {"PATH", "keep a symlink to the port here, also across replug", [](sim::Options &o, const char *v) { o.linkPath = v; }}},
-      {"--drop-every", {"N", "never send every Nth reply", [](sim::Options &o, const char *v) { o.faults.dropEveryNth = count(v); }}},
-      {"--drop-chance", {"P", "never send a reply with probability P", [](sim::Options &o, const char *v) { o.faults.dropProbability = number(v); }}},
-      {"--garbage-chance", {"P", "replace a reply by random characters with probability P", [](sim::Options &o, const char *v) { o.faults.garbageProbability = number(v); }}},
-      {"--delay", {"MS", "send each reply MS milliseconds late", [](sim::Options &o, const char *v) { o.faults.replyDelayMs = count(v); }}},
-      {"--pieces", {"N", "send each reply in N pieces", [](sim::Options &o, const char *v) { o.faults.replyPieces = count(v); }}},
-      {"--unplug-after", {"N", "the port vanishes after N exchanges", [](sim::Options &o, const char *v) { o.faults.unplugAfterExchanges = count(v); }}},
-      {"--crc-every", {"N", "every Nth position frame has a wrong CRC", [](sim::Options &o, const char *v) { o.faults.crcErrorEveryNth = count(v); }}},
-      {"--crc-chance", {"P", "a position frame has a wrong CRC with probability P", [](sim::Options &o, const char *v) { o.faults.crcErrorProbability = number(v); }}},
-      {"--absent", {nullptr, "no encoder answers on the BiSS line", [](sim::Options &o, const char *) { o.faults.encoderAbsent = true; }}},
-      {"--error-bit", {nullptr, "error bit of every frame active", [](sim::Options &o, const char *) { o.faults.frameError = true; }}},
-      {"--warning-bit", {nullptr, "warning bit of every frame active", [](sim::Options &o, const char *) { o.faults.frameWarning = true; }}},
-      {"--old-version", {nullptr, "report the old interface firmware 0.02", [](sim::Options &o, const char *) { o.faults.oldInterfaceVersion = true; }}},
-      {"--bad-id-checksum", {nullptr, "wrong checksum of the bank-2 identification block", [](sim::Options &o, const char *) { o.faults.badIdentityChecksum = true; }}},
+      {"--profile",
+       {"NAME", "encoder kind (default nivux)", [](sim::Options &o, const char *v) { o.profile = v; }}},
+      {"--seed",
+       {"N", "seed of noise and injected faults (default 1)",
+        [](sim::Options &o, const char *v) { o.seed = std::strtoull(v, nullptr, 10); }}},
+      {"--rpm",
+       {"X", "shaft speed in revolutions per minute (default 0)",
+        [](sim::Options &o, const char *v) { o.shaftRpm = number(v); }}},
+      {"--noise",
+       {"COUNTS", "standard deviation of the singleturn value",
+        [](sim::Options &o, const char *v) { o.positionNoise = number(v); }}},
+      {"--link",
+       {"PATH", "keep a symlink to the port here, also across replug",
+        [](sim::Options &o, const char *v) { o.linkPath = v; }}},
+      {"--drop-every",
+       {"N", "never send every Nth reply",
+        [](sim::Options &o, const char *v) { o.faults.dropEveryNth = count(v); }}},
+      {"--drop-chance",
+       {"P", "never send a reply with probability P",
+        [](sim::Options &o, const char *v) { o.faults.dropProbability = number(v); }}},
+      {"--garbage-chance",
+       {"P", "replace a reply by random characters with probability P",
+        [](sim::Options &o, const char *v) { o.faults.garbageProbability = number(v); }}},
+      {"--delay",
+       {"MS", "send each reply MS milliseconds late",
+        [](sim::Options &o, const char *v) { o.faults.replyDelayMs = count(v); }}},
+      {"--pieces",
+       {"N", "send each reply in N pieces",
+        [](sim::Options &o, const char *v) { o.faults.replyPieces = count(v); }}},
+      {"--unplug-after",
+       {"N", "the port vanishes after N exchanges",
+        [](sim::Options &o, const char *v) { o.faults.unplugAfterExchanges = count(v); }}},
+      {"--crc-every",
+       {"N", "every Nth position frame has a wrong CRC",
+        [](sim::Options &o, const char *v) { o.faults.crcErrorEveryNth = count(v); }}},
+      {"--crc-chance",
+       {"P", "a position frame has a wrong CRC with probability P",
+        [](sim::Options &o, const char *v) { o.faults.crcErrorProbability = number(v); }}},
+      {"--absent",
+       {nullptr, "no encoder answers on the BiSS line",
+        [](sim::Options &o, const char *) { o.faults.encoderAbsent = true; }}},
+      {"--error-bit",
+       {nullptr, "error bit of every frame active",
+        [](sim::Options &o, const char *) { o.faults.frameError = true; }}},
+      {"--warning-bit",
+       {nullptr, "warning bit of every frame active",
+        [](sim::Options &o, const char *) { o.faults.frameWarning = true; }}},
+      {"--old-version",
+       {nullptr, "report the old interface firmware 0.02",
+        [](sim::Options &o, const char *) { o.faults.oldInterfaceVersion = true; }}},
+      {"--bad-id-checksum",
+       {nullptr, "wrong checksum of the bank-2 identification block",
+        [](sim::Options &o, const char *) { o.faults.badIdentityChecksum = true; }}},
   };
   return table;
 }
 
 void print_help() {
-  std::printf("Usage: u380-sim [OPTIONS]\n"
-              "Serves a simulated U380-4K USB-to-BiSS interface with an encoder on a\n"
-              "pseudo-terminal and prints its path; runs until interrupted.\n\nOptions:\n");
+  std::printf(
+      "Usage: u380-sim [OPTIONS]\n"
+      "Serves a simulated U380-4K USB-to-BiSS interface with an encoder on a\n"
+      "pseudo-terminal and prints its path; runs until interrupted.\n\nOptions:\n");
   for (const auto &[name, option] : options()) {
     const std::string left = name + (option.argument ? std::string(" ") + option.argument : "");
     std::printf("  %-22s %s\n", left.c_str(), option.help);

@@ -42,7 +42,8 @@ int main(int argc, char *argv[]) {
 
   TMainForm window(options.Parameters);
   if (simulator) window.ExtraPorts << QString::fromStdString(simulator->portPath());
-  if (!options.ScreenshotFile.isEmpty()) SaveScreenshotWhenReady(&window, options.ScreenshotFile, options.QuitAfterMs);
+  if (!options.ScreenshotFile.isEmpty())
+    SaveScreenshotWhenReady(&window, options.ScreenshotFile, options.QuitAfterMs);
   window.show();
   return app.exec();
 }

@@ -54,7 +54,8 @@ TChartSeries::~TChartSeries() {
 void TChartSeries::addPoint(double x, double y) { addPoint(x, y, color_); }
 
 void TChartSeries::addPoint(double x, double y, const QColor &color) {
-  const Point &point = points_.emplace_back(Point{QPointF(x, y), style_ == Style::Line ? -1 : markersFor(color)});
+  const Point &point =
+      points_.emplace_back(Point{QPointF(x, y), style_ == Style::Line ? -1 : markersFor(color)});
   const Placement placement = place(point);
   if (placement.line) {
     if (auto *graph = qobject_cast<QCPGraph *>(line_))

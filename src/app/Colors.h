@@ -13,7 +13,7 @@ inline const QColor Silver{0xC0, 0xC0, 0xC0};      // status lamps before the fi
 inline const QColor Magenta{0xFF, 0x00, 0xFF};
 inline const QColor Navy{0x00, 0x00, 0x80};
 inline const QColor White{0xFF, 0xFF, 0xFF};
-inline const QColor CommDark{0x00, 0x44, 0x00};    // activity light, both phases
+inline const QColor CommDark{0x00, 0x44, 0x00};  // activity light, both phases
 inline const QColor CommBright{0x00, 0xBB, 0x00};
 inline const QColor StripOrange{0xFF, 0x80, 0x40};
 inline const QColor LampGreen{0x00, 0xC1, 0x00};

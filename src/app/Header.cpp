@@ -1,8 +1,8 @@
 #include "app/Colors.h"
 #include "app/Logo.h"
 #include "app/Main.h"
-#include "app/WindowGeometry.h"
 #include "app/PageParts.h"
+#include "app/WindowGeometry.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -103,8 +103,8 @@ TMainForm::TMainForm(const QStringList &parameters, QWidget *parent) : QMainWind
   createFileDialog(OpenDialogTxt, "OpenDialogTxt", this, QFileDialog::AcceptOpen, csv);
   createFileDialog(SaveDialogTxt, "SaveDialogTxt", this, QFileDialog::AcceptSave, csv);
   createFileDialog(SaveDialogSlika, "SaveDialogSlika", this, QFileDialog::AcceptSave,
-                   {QStringLiteral("PNG (*.png)"), QStringLiteral("BMP (*.bmp)"), QStringLiteral("WMF (*.wmf)"),
-                    QStringLiteral("EMF (*.emf)")});
+                   {QStringLiteral("PNG (*.png)"), QStringLiteral("BMP (*.bmp)"),
+                    QStringLiteral("WMF (*.wmf)"), QStringLiteral("EMF (*.emf)")});
 
   CreateTabSettings();
   CreateTabPosition();

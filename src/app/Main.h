@@ -40,8 +40,8 @@ class TMainForm : public QMainWindow {
   void PageChange();
   void Image1Click();
   void btnVpisSerijskeClick();
-  void SetCompactWidth();  // right edge of Page + 14 pixels: the right column is out of sight
-  void SetFullWidth();     // DesignWidth
+  void SetCompactWidth();     // right edge of Page + 14 pixels: the right column is out of sight
+  void SetFullWidth();        // DesignWidth
   void SetCollapsedHeight();  // header + orange strip + 15 pixels
   // The log memo is brought into view in one way throughout: full width when on,
   // compact when off; in both cases Memo1 becomes visible and is emptied.
@@ -242,7 +242,8 @@ class TMainForm : public QMainWindow {
   QLineEdit *ed0x48 = nullptr, *ed0x49 = nullptr;
   QPushButton *btn0x48wr = nullptr, *btn0x49wr = nullptr;
   TPanel *pnl0x78 = nullptr, *pnl0x7E = nullptr;
-  TPanel *pnlKvtIdent = nullptr, *pnlKvtSerial = nullptr, *pnlEncoderFWrev = nullptr, *pnlKvtExtSerial = nullptr;
+  TPanel *pnlKvtIdent = nullptr, *pnlKvtSerial = nullptr, *pnlEncoderFWrev = nullptr,
+         *pnlKvtExtSerial = nullptr;
   TLabel *lbl0x42 = nullptr, *lbl0x43 = nullptr, *lblManufIDTxt = nullptr;
   TLabel *Label3 = nullptr, *Label5 = nullptr, *Label6 = nullptr, *Label26 = nullptr, *Label7 = nullptr,
          *Label8 = nullptr, *Label9 = nullptr, *Label11 = nullptr, *Label12 = nullptr;
@@ -281,10 +282,10 @@ class TMainForm : public QMainWindow {
   TLabel *Label14 = nullptr, *Label15 = nullptr, *Label21 = nullptr, *Label45 = nullptr;
   QGroupBox *gbEncoderStatus = nullptr;
   TPanel *pnlClipADC = nullptr, *pnlAmplitudaWarn = nullptr, *pnlNoOffsetTable = nullptr,
-         *pnlInvalidPNcode = nullptr, *pnlAError = nullptr, *pnlAWarning = nullptr, *pnlTemperaturaAsic = nullptr,
-         *pnlSyncErr = nullptr, *pnlMultiturnErr = nullptr, *pnlSkokPozicije = nullptr,
-         *pnlVref_out_of_range = nullptr, *pnlAsicReset = nullptr, *pnlAmplitudaErr = nullptr,
-         *pnlAmplitudaHi = nullptr;
+         *pnlInvalidPNcode = nullptr, *pnlAError = nullptr, *pnlAWarning = nullptr,
+         *pnlTemperaturaAsic = nullptr, *pnlSyncErr = nullptr, *pnlMultiturnErr = nullptr,
+         *pnlSkokPozicije = nullptr, *pnlVref_out_of_range = nullptr, *pnlAsicReset = nullptr,
+         *pnlAmplitudaErr = nullptr, *pnlAmplitudaHi = nullptr;
   QCustomPlot *chartAinstall = nullptr;
   TChartSeries *serSignal = nullptr, *serPointErrWarn = nullptr, *serAmplMax = nullptr,
                *serAmplWarning = nullptr, *serAmplError = nullptr;
@@ -319,9 +320,10 @@ class TMainForm : public QMainWindow {
   QPushButton *btnAC_StartCal = nullptr, *btnCopySelfCalResults = nullptr;
   QProgressBar *progBarCal = nullptr;
   QGroupBox *GroupBox4 = nullptr;
-  TPanel *pnlAselfCalParamOutOfRange = nullptr, *pnlAselfCalFinished = nullptr, *pnlAselfCalOutOfRange = nullptr,
-         *pnlAselfCalTimeout = nullptr, *pnlAselfCalSucessfull = nullptr, *pnlAselfCalNoCorrection = nullptr,
-         *pnlASelfCalUserErrMap = nullptr, *pnlASelfCalEncoderError = nullptr, *pnlASelfCalNumericalErr = nullptr,
+  TPanel *pnlAselfCalParamOutOfRange = nullptr, *pnlAselfCalFinished = nullptr,
+         *pnlAselfCalOutOfRange = nullptr, *pnlAselfCalTimeout = nullptr, *pnlAselfCalSucessfull = nullptr,
+         *pnlAselfCalNoCorrection = nullptr, *pnlASelfCalUserErrMap = nullptr,
+         *pnlASelfCalEncoderError = nullptr, *pnlASelfCalNumericalErr = nullptr,
          *pnlASelfCalRadialDisp = nullptr, *pnlASelfCalWriteErr = nullptr;
   TLabel *lblAselfCalResult = nullptr;
 

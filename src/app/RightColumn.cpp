@@ -1,6 +1,6 @@
 #include "app/Main.h"
-#include "app/WindowGeometry.h"
 #include "app/PageParts.h"
+#include "app/WindowGeometry.h"
 
 #include <QGridLayout>
 #include <QLineEdit>

@@ -21,7 +21,8 @@ void SaveScreenshotWhenReady(TMainForm *window, const QString &file, int quitAft
   sinceStart.start();
   QElapsedTimer sinceIdentified;
   QObject::connect(poll, &QTimer::timeout, window, [=]() mutable {
-    const bool identified = window->EncoderConnected && window->lblStatus->text().startsWith(QLatin1String("Comm OK"));
+    const bool identified =
+        window->EncoderConnected && window->lblStatus->text().startsWith(QLatin1String("Comm OK"));
     if (!identified)
       sinceIdentified.invalidate();
     else if (!sinceIdentified.isValid())

@@ -40,10 +40,9 @@ void TMainForm::FormKeyUp(int key, Qt::KeyboardModifiers modifiers) {
     edOC0_2E->setReadOnly(false);
   } else if (held == kCtrlShift && key == Qt::Key_A) {
     for (int i = 0; i < Page->count(); ++i) SetPageVisible(Page->widget(i), true);
-    for (QWidget *control :
-         std::initializer_list<QWidget *>{GroupBoxPowerCycle, btnPositionNoise, cbTestSignalLevel, cbCiklirajIzklope,
-                                          lblonoff, seSteviloIzklopov, lblonoffdelay, seIzklopDelayMin,
-                                          seIzklopDelayMax})
+    for (QWidget *control : std::initializer_list<QWidget *>{
+             GroupBoxPowerCycle, btnPositionNoise, cbTestSignalLevel, cbCiklirajIzklope, lblonoff,
+             seSteviloIzklopov, lblonoffdelay, seIzklopDelayMin, seIzklopDelayMax})
       control->setVisible(true);
     edAC_WriteProtect->setReadOnly(false);
     edOC0_2E->setReadOnly(false);

@@ -23,7 +23,8 @@ TStartOptions ParseStartOptions(const QStringList &arguments, const QStringList 
     } else if (argument == QLatin1String("--quit-after")) {
       bool ok = false;
       options.QuitAfterMs = hasNext ? arguments[++i].toInt(&ok) : 0;
-      if (!ok || options.QuitAfterMs <= 0) options.Error = QStringLiteral("--quit-after needs a number of milliseconds");
+      if (!ok || options.QuitAfterMs <= 0)
+        options.Error = QStringLiteral("--quit-after needs a number of milliseconds");
     } else if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
       options.Help = true;
     } else {

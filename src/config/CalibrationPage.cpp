@@ -51,12 +51,12 @@ void TMainForm::CreateTabCalibration() {
   progBarCal->setMinimumWidth(300);
 
   // The captions are longer than a standard lamp is wide.
-  QGridLayout *lamps = layOutLamps(GroupBox4,
-                                   {pnlAselfCalParamOutOfRange, pnlAselfCalFinished, pnlAselfCalOutOfRange,
-                                    pnlAselfCalTimeout, pnlAselfCalSucessfull, pnlAselfCalNoCorrection,
-                                    pnlASelfCalUserErrMap, pnlASelfCalEncoderError, pnlASelfCalNumericalErr,
-                                    pnlASelfCalRadialDisp, pnlASelfCalWriteErr},
-                                   2, Colors::Grey, 180);
+  QGridLayout *lamps = layOutLamps(
+      GroupBox4,
+      {pnlAselfCalParamOutOfRange, pnlAselfCalFinished, pnlAselfCalOutOfRange, pnlAselfCalTimeout,
+       pnlAselfCalSucessfull, pnlAselfCalNoCorrection, pnlASelfCalUserErrMap, pnlASelfCalEncoderError,
+       pnlASelfCalNumericalErr, pnlASelfCalRadialDisp, pnlASelfCalWriteErr},
+      2, Colors::Grey, 180);
   lblAselfCalResult->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   lblAselfCalResult->setMinimumWidth(260);
   lamps->addWidget(lblAselfCalResult, 0, 2, lamps->rowCount(), 1);

@@ -2,11 +2,11 @@
 #include "app/Main.h"
 #include "app/PageParts.h"
 
+#include <qcustomplot.h>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <qcustomplot.h>
 
 using namespace PageParts;
 
@@ -53,7 +53,8 @@ void TMainForm::CreateTabNivUXDebug() {
   lblKodaNaGrafu->move(60, 6);
   lblKodaNaGrafu->adjustSize();
 
-  for (TLabel *label : {lblNivUXdbg_cycle, lblSensorResetCounter, lblNivUXdbg_dekod, lblNivUXdbg_NaklonSenzorja})
+  for (TLabel *label :
+       {lblNivUXdbg_cycle, lblSensorResetCounter, lblNivUXdbg_dekod, lblNivUXdbg_NaklonSenzorja})
     setPointSize(label, 10);
   lblNivUXdbg_NaklonSenzorja->setToolTip("Klik za prikaz črt");
   styleOpaqueLabel(lblNivUXdbg_NaklonSenzorja);
@@ -80,9 +81,9 @@ void TMainForm::CreateTabNivUXDebug() {
   actions->addStretch(1);
 
   auto *side = new QVBoxLayout;
-  for (QWidget *widget : std::initializer_list<QWidget *>{btnDbgOvojnicaReset, btnDbgMaxUpdate, btnNivUXReadHardFault,
-                                                           lblNivUXdbg_cycle, lblSensorResetCounter,
-                                                           lblNivUXdbg_dekod, lblNivUXdbg_NaklonSenzorja, spectrum})
+  for (QWidget *widget : std::initializer_list<QWidget *>{
+           btnDbgOvojnicaReset, btnDbgMaxUpdate, btnNivUXReadHardFault, lblNivUXdbg_cycle,
+           lblSensorResetCounter, lblNivUXdbg_dekod, lblNivUXdbg_NaklonSenzorja, spectrum})
     side->addWidget(widget, 0, Qt::AlignLeft);
   side->addStretch(1);
 

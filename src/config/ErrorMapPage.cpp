@@ -1,10 +1,10 @@
 #include "app/Main.h"
 #include "app/PageParts.h"
 
+#include <qcustomplot.h>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <qcustomplot.h>
 
 using namespace PageParts;
 
@@ -31,7 +31,8 @@ void TMainForm::CreateTabNivUXErrorMap() {
   ChartErrMap->yAxis2->grid()->setVisible(false);
   ChartErrMap->setMinimumSize(750, 380);
 
-  for (QPushButton *button : {btnNivUXErrMapRead, btnErrorMapSaveFile, btnErroMapLoadFile, btn1}) styleButton(button);
+  for (QPushButton *button : {btnNivUXErrMapRead, btnErrorMapSaveFile, btnErroMapLoadFile, btn1})
+    styleButton(button);
   btnErroMapLoadFile->setEnabled(false);
   btn1->setVisible(false);
   for (TLabel *label : {lblErrMapChecksum, lblErrMapChecksum2}) {

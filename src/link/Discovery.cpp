@@ -32,13 +32,15 @@ void TMainForm::initTimerTimer() {
   lblComPort->clear();
 
   if (FindInterface()) {
-    qInfo().noquote() << QStringLiteral("Interface found on %1: %2").arg(lblComPort->text(), lblInterfaceVer->text().trimmed());
+    qInfo().noquote() << QStringLiteral("Interface found on %1: %2")
+                             .arg(lblComPort->text(), lblInterfaceVer->text().trimmed());
     if (lblInterfaceVer->text().contains(QLatin1String("0.02")))
       ShowUserMessage(this, QStringLiteral("Old interface version with faulty behaviour! "
                                            "Please return to KVT for reprogramming."));
     rgEncoderPower->setItemIndex(0);
     ResetEncoderState();
-    for (int index = FirstEncoderPage; index < Page->count(); ++index) SetPageVisible(Page->widget(index), false);
+    for (int index = FirstEncoderPage; index < Page->count(); ++index)
+      SetPageVisible(Page->widget(index), false);
     SelectPage(TabRegDirect);
     SetDesignHeight();
     LoopTimer->start();

@@ -7,30 +7,26 @@
 
 namespace {
 
-constexpr quint64 DeviceIdKindId = 0x56583237C0C3;   // "VX27", 0xC0, 0xC3
+constexpr quint64 DeviceIdKindId = 0x56583237C0C3;  // "VX27", 0xC0, 0xC3
 constexpr quint8 BankSelect = 0x40;
 
 // RegisterBuffer elements first .. first + count - 1, most significant first.
-quint64 BufferWord(int first, int count)
-{
+quint64 BufferWord(int first, int count) {
   quint64 value = 0;
-  for (int index = first; index < first + count; ++index)
-    value = (value << 8) | RegisterBuffer[index];
+  for (int index = first; index < first + count; ++index) value = (value << 8) | RegisterBuffer[index];
   return value;
 }
 
-QString BufferText(int first, int count)
-{
-  return StripSpaces(QString::fromLatin1(reinterpret_cast<const char *>(RegisterBuffer.data()) + first, count));
+QString BufferText(int first, int count) {
+  return StripSpaces(
+      QString::fromLatin1(reinterpret_cast<const char *>(RegisterBuffer.data()) + first, count));
 }
 
-bool ReadBank(quint8 bank, quint8 address, quint8 count)
-{
+bool ReadBank(quint8 bank, quint8 address, quint8 count) {
   return WriteRegister(BankSelect, bank) && ReadRegisters(address, count);
 }
 
-QString Base36(quint32 number)
-{
+QString Base36(quint32 number) {
   QString text(6, QChar('0'));
   for (int position = 5; position >= 0; --position) {
     const int digit = number % 36;
@@ -42,14 +38,11 @@ QString Base36(quint32 number)
 
 // Register 0x00 of the device-ID kind: singleturn length code in bits 0-4,
 // multiturn length code in bits 5-6.
-bool ReadDeviceIdKindLengths()
-{
-  if (!WriteRegister(BankSelect, 0) || !ReadRegisters(BankSelect, 1) || !ReadRegisters(0x00, 4))
-    return false;
+bool ReadDeviceIdKindLengths() {
+  if (!WriteRegister(BankSelect, 0) || !ReadRegisters(BankSelect, 1) || !ReadRegisters(0x00, 4)) return false;
   const quint8 lengths = RegisterBuffer[0];
   const int singleturnCode = lengths & 0x1F;
-  if (singleturnCode < 3 || singleturnCode > 13)
-    return false;
+  if (singleturnCode < 3 || singleturnCode > 13) return false;
   static constexpr quint8 MultiturnLengths[] = {0, 8, 12, 24};
   SingleturnBits = quint8(16 - singleturnCode);
   MultiturnBits = MultiturnLengths[(lengths >> 5) & 0x3];
@@ -58,8 +51,7 @@ bool ReadDeviceIdKindLengths()
   return true;
 }
 
-void DecideFamilyByPartNumber()
-{
+void DecideFamilyByPartNumber() {
   const QString &partNumber = EncoderSignature.KVT_PartNumber;
   if (partNumber.startsWith(QLatin1String("QD")))
     EncoderFamily = 2;
@@ -70,8 +62,7 @@ void DecideFamilyByPartNumber()
 }
 
 // Families 1, 2, 4 and 5: serial text, version words in bank 0, extended serial in bank 1.
-bool ReadVersionBlock()
-{
+bool ReadVersionBlock() {
   TEncoderSignature &signature = EncoderSignature;
   signature.KVT_Serial = BufferText(28, 8);
   bool complete = false;
@@ -97,10 +88,8 @@ bool ReadVersionBlock()
 }
 
 // Family 3: the whole identification block in bank 2, guarded by a checksum byte.
-bool ReadBank2Block(bool &checksumFailed)
-{
-  if (!ReadBank(2, 0x00, 64))
-    return false;
+bool ReadBank2Block(bool &checksumFailed) {
+  if (!ReadBank(2, 0x00, 64)) return false;
   TEncoderSignature &signature = EncoderSignature;
   signature.KVT_Serial = BufferText(0, 16);
   signature.KVT_PartNumber = BufferText(20, 20);
@@ -117,8 +106,7 @@ bool ReadBank2Block(bool &checksumFailed)
                                .arg(signature.KVT_FWverHash, 8, 16, QChar('0'))
                                .toUpper();
   quint8 sum = 0;
-  for (int index = 0; index < 63; ++index)
-    sum = quint8(sum + RegisterBuffer[index]);
+  for (int index = 0; index < 63; ++index) sum = quint8(sum + RegisterBuffer[index]);
   if (sum != RegisterBuffer[63]) {
     CommErrorText += QLatin1String("; Encoder signature Checksum failed");
     checksumFailed = true;
@@ -127,17 +115,15 @@ bool ReadBank2Block(bool &checksumFailed)
   return true;
 }
 
-} // namespace
+}  // namespace
 
-bool ReadEncoderSignature()
-{
+bool ReadEncoderSignature() {
   TEncoderSignature &signature = EncoderSignature;
   const quint32 keptHash = signature.KVT_FWverHash;
   signature = TEncoderSignature{};
   signature.KVT_FWverHash = keptHash;
 
-  if (!ReadRegisters(0x40, 64))
-    return false;
+  if (!ReadRegisters(0x40, 64)) return false;
   signature.DeviceID = BufferWord(56, 6);
   signature.ManufacturerID = quint16(BufferWord(62, 2));
 
@@ -152,21 +138,17 @@ bool ReadEncoderSignature()
   signature.SerialNumber = quint32(BufferWord(4, 4));
   signature.KVT_SerialDecoded = Base36(signature.SerialNumber);
   signature.KVT_FWverMajor = RegisterBuffer[55];
-  if (signature.KVT_FWverMajor == 4)
-    EncoderFamily = 3;
+  if (signature.KVT_FWverMajor == 4) EncoderFamily = 3;
   signature.KVT_PartNumber = BufferText(36, 21);
   DecideFamilyByPartNumber();
 
   bool result = false;
-  if (EncoderFamily == 2 || EncoderFamily == 4 || EncoderFamily == 5)
-    result = ReadVersionBlock();
+  if (EncoderFamily == 2 || EncoderFamily == 4 || EncoderFamily == 5) result = ReadVersionBlock();
   if (EncoderFamily == 3) {
     bool checksumFailed = false;
     result = ReadBank2Block(checksumFailed);
-    if (checksumFailed)
-      return false;
+    if (checksumFailed) return false;
   }
-  if (signature.KVT_Serial.size() > 8)
-    signature.KVT_SerialDecoded.clear();
+  if (signature.KVT_Serial.size() > 8) signature.KVT_SerialDecoded.clear();
   return result;
 }

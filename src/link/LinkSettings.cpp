@@ -19,7 +19,8 @@ QString SendLinkCommand(const QByteArray &command) {
 }  // namespace
 
 void TMainForm::rgEncoderPowerClick() {
-  const QByteArray command = rgEncoderPower->itemIndex() != 0 ? QByteArrayLiteral("F") : QByteArrayLiteral("N");
+  const QByteArray command =
+      rgEncoderPower->itemIndex() != 0 ? QByteArrayLiteral("F") : QByteArrayLiteral("N");
   lblEncoderPowerResult->setText(SendLinkCommand(command));
 }
 

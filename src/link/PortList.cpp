@@ -4,20 +4,19 @@
 #include <QFileInfo>
 
 #ifdef Q_OS_WIN
-#include <iterator>
 #include <qt_windows.h>
+#include <iterator>
 #endif
 
 namespace {
 
 // Every tty whose device is bound to the cdc_acm driver, as "/dev/<name>".
-QStringList CdcAcmDevices(const QString &sysfsRoot)
-{
+QStringList CdcAcmDevices(const QString &sysfsRoot) {
   QStringList devices;
-  if (sysfsRoot.isEmpty())
-    return devices;
+  if (sysfsRoot.isEmpty()) return devices;
   const QDir ttyClass(sysfsRoot + QStringLiteral("/class/tty"));
-  const QStringList names = ttyClass.entryList(QDir::Dirs | QDir::Files | QDir::System | QDir::NoDotAndDotDot);
+  const QStringList names =
+      ttyClass.entryList(QDir::Dirs | QDir::Files | QDir::System | QDir::NoDotAndDotDot);
   for (const QString &name : names) {
     const QFileInfo driver(ttyClass.filePath(name + QStringLiteral("/device/driver")));
     if (QFileInfo(driver.symLinkTarget()).fileName() == QLatin1String("cdc_acm"))
@@ -29,11 +28,11 @@ QStringList CdcAcmDevices(const QString &sysfsRoot)
 #ifdef Q_OS_WIN
 // The texts of the values under HKLM\HARDWARE\DEVICEMAP\SERIALCOMM whose name
 // contains "USBSER" and whose text begins with "COM".
-QStringList UsbSerialComPorts()
-{
+QStringList UsbSerialComPorts() {
   QStringList ports;
   HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"HARDWARE\\DEVICEMAP\\SERIALCOMM", 0, KEY_READ, &key) != ERROR_SUCCESS)
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"HARDWARE\\DEVICEMAP\\SERIALCOMM", 0, KEY_READ, &key) !=
+      ERROR_SUCCESS)
     return ports;
   for (DWORD index = 0;; ++index) {
     wchar_t name[256];
@@ -43,25 +42,21 @@ QStringList UsbSerialComPorts()
     DWORD type = 0;
     const LONG result = RegEnumValueW(key, index, name, &nameLength, nullptr, &type,
                                       reinterpret_cast<BYTE *>(value), &valueBytes);
-    if (result == ERROR_NO_MORE_ITEMS)
-      break;
-    if (result != ERROR_SUCCESS || type != REG_SZ)
-      continue;
+    if (result == ERROR_NO_MORE_ITEMS) break;
+    if (result != ERROR_SUCCESS || type != REG_SZ) continue;
     const QString valueName = QString::fromWCharArray(name, int(nameLength));
     QString port = QString::fromWCharArray(value, int(valueBytes / sizeof(wchar_t)));
     port.truncate(port.indexOf(QChar(0)) < 0 ? port.size() : port.indexOf(QChar(0)));
-    if (valueName.contains(QLatin1String("USBSER")) && port.startsWith(QLatin1String("COM")))
-      ports << port;
+    if (valueName.contains(QLatin1String("USBSER")) && port.startsWith(QLatin1String("COM"))) ports << port;
   }
   RegCloseKey(key);
   return ports;
 }
 #endif
 
-} // namespace
+}  // namespace
 
-QStringList CandidatePorts(const QString &sysfsRoot, const QString &extraPorts)
-{
+QStringList CandidatePorts(const QString &sysfsRoot, const QString &extraPorts) {
   QStringList ports = CdcAcmDevices(sysfsRoot);
   ports += extraPorts.split(QDir::listSeparator(), Qt::SkipEmptyParts);
   ports.sort();
@@ -69,8 +64,7 @@ QStringList CandidatePorts(const QString &sysfsRoot, const QString &extraPorts)
   return ports;
 }
 
-QStringList CandidatePorts()
-{
+QStringList CandidatePorts() {
   const QString extraPorts = qEnvironmentVariable("LUMIVATRA_PORTS");
 #ifdef Q_OS_WIN
   QStringList ports = UsbSerialComPorts() + CandidatePorts(QString(), extraPorts);

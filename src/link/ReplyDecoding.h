@@ -16,8 +16,8 @@ QByteArrayView TrimReply(QByteArrayView reply);
 // of them, or at a bank end the number the reply names) and returns true. errorText
 // receives the words of a failure, the end-of-bank note of a partial read, or is
 // emptied on a complete read. buffer is left untouched unless bytes are taken.
-bool DecodeReadReply(QByteArrayView command, QByteArrayView trimmedReply, quint8 count,
-                     TBiSS_bank &buffer, QString &errorText);
+bool DecodeReadReply(QByteArrayView command, QByteArrayView trimmedReply, quint8 count, TBiSS_bank &buffer,
+                     QString &errorText);
 
 // The reply to a single register write ("Ws"): true when confirmed (errorText emptied).
 bool DecodeWriteReply(QByteArrayView command, QByteArrayView trimmedReply, QString &errorText);

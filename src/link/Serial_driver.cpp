@@ -6,9 +6,9 @@
 #include <memory>
 
 #ifdef Q_OS_UNIX
-#include <cerrno>
 #include <poll.h>
 #include <unistd.h>
+#include <cerrno>
 #endif
 
 quint32 ReplyTimeoutMs = 400;
@@ -17,13 +17,11 @@ QString CommLog;
 
 namespace {
 
-qint32 PortErrorStatus(QSerialPort::SerialPortError error)
-{
+qint32 PortErrorStatus(QSerialPort::SerialPortError error) {
   return TransactPortErrorBase - static_cast<qint32>(error);
 }
 
-void AppendLog(const char *direction, const QByteArray &bytes)
-{
+void AppendLog(const char *direction, const QByteArray &bytes) {
   CommLog += QLatin1String(direction);
   CommLog += QLatin1String(bytes);
   CommLog += QLatin1String("\r\n");
@@ -31,28 +29,21 @@ void AppendLog(const char *direction, const QByteArray &bytes)
 
 // Moves the bytes the port object already holds (taken by its reader while the
 // event loop ran) to the end of reply.
-void TakeBuffered(QSerialPort *port, QByteArray &reply)
-{
+void TakeBuffered(QSerialPort *port, QByteArray &reply) {
   const qint64 available = port->bytesAvailable();
-  if (available <= 0)
-    return;
+  if (available <= 0) return;
   const qsizetype start = reply.size();
   reply.resize(start + available);
   const qint64 read = port->read(reply.data() + start, available);
   reply.resize(start + qMax<qint64>(read, 0));
 }
 
-bool IsComplete(const QByteArray &reply, quint32 expectedLength)
-{
-  if (expectedLength == 0)
-    return reply.contains('\r');
+bool IsComplete(const QByteArray &reply, quint32 expectedLength) {
+  if (expectedLength == 0) return reply.contains('\r');
   return static_cast<quint64>(reply.size()) >= expectedLength;
 }
 
-int RemainingMs(const QDeadlineTimer &deadline)
-{
-  return static_cast<int>(deadline.remainingTime());
-}
+int RemainingMs(const QDeadlineTimer &deadline) { return static_cast<int>(deadline.remainingTime()); }
 
 #ifdef Q_OS_UNIX
 // On Unix the exchange itself runs on the port's descriptor. QSerialPort's buffered
@@ -62,15 +53,13 @@ int RemainingMs(const QDeadlineTimer &deadline)
 // shows only POLLHUP). QSerialPort still opens, configures, purges and closes the
 // port, and its reader's bytes are taken first, so the order of bytes holds.
 
-qint32 ErrnoStatus(int error, QSerialPort::SerialPortError otherwise)
-{
+qint32 ErrnoStatus(int error, QSerialPort::SerialPortError otherwise) {
   const bool gone = error == EIO || error == ENXIO || error == ENODEV || error == EBADF;
   return PortErrorStatus(gone ? QSerialPort::ResourceError : otherwise);
 }
 
 // Polls the descriptor for events until the deadline; the poll's result.
-int PollUntil(pollfd &waited, const QDeadlineTimer &deadline)
-{
+int PollUntil(pollfd &waited, const QDeadlineTimer &deadline) {
   int ready;
   do {
     waited.revents = 0;
@@ -79,8 +68,7 @@ int PollUntil(pollfd &waited, const QDeadlineTimer &deadline)
   return ready;
 }
 
-qint32 WriteCommand(QSerialPort *port, const QByteArray &command)
-{
+qint32 WriteCommand(QSerialPort *port, const QByteArray &command) {
   const char *data = command.constData();
   qsizetype left = command.size();
   while (left > 0) {
@@ -101,12 +89,10 @@ qint32 WriteCommand(QSerialPort *port, const QByteArray &command)
 
 // Waits for more bytes and appends them to reply. A hang-up ends the wait at once,
 // but bytes that arrived before it are still taken.
-qint32 ReceiveMore(QSerialPort *port, const QDeadlineTimer &deadline, QByteArray &reply)
-{
+qint32 ReceiveMore(QSerialPort *port, const QDeadlineTimer &deadline, QByteArray &reply) {
   pollfd waited{port->handle(), POLLIN, 0};
   const int ready = PollUntil(waited, deadline);
-  if (ready == 0)
-    return TransactTimeout;
+  if (ready == 0) return TransactTimeout;
   const bool hungUp = ready < 0 || (waited.revents & (POLLHUP | POLLERR | POLLNVAL));
   qsizetype received = 0;
   int readError = 0;
@@ -117,8 +103,7 @@ qint32 ReceiveMore(QSerialPort *port, const QDeadlineTimer &deadline, QByteArray
       if (read > 0) {
         reply.append(chunk, read);
         received += read;
-        if (read == ssize_t(sizeof chunk))
-          continue;
+        if (read == ssize_t(sizeof chunk)) continue;
       } else if (read < 0 && errno == EINTR) {
         continue;
       } else if (read < 0 && errno != EAGAIN) {
@@ -127,37 +112,29 @@ qint32 ReceiveMore(QSerialPort *port, const QDeadlineTimer &deadline, QByteArray
       break;
     }
   }
-  if (received > 0)
-    return TransactOk;
-  if (readError != 0)
-    return ErrnoStatus(readError, QSerialPort::ReadError);
+  if (received > 0) return TransactOk;
+  if (readError != 0) return ErrnoStatus(readError, QSerialPort::ReadError);
   return hungUp ? PortErrorStatus(QSerialPort::ResourceError) : TransactOk;
 }
 #else
 // The port's last error as a status; a failure that left no error behind is a
 // vanished device.
-qint32 FailureStatus(const QSerialPort *port)
-{
+qint32 FailureStatus(const QSerialPort *port) {
   const auto error = port->error();
   return PortErrorStatus(error == QSerialPort::NoError ? QSerialPort::ResourceError : error);
 }
 
-qint32 WriteCommand(QSerialPort *port, const QByteArray &command)
-{
-  if (port->error() != QSerialPort::NoError)
-    port->clearError();
-  if (port->write(command) != command.size())
-    return FailureStatus(port);
+qint32 WriteCommand(QSerialPort *port, const QByteArray &command) {
+  if (port->error() != QSerialPort::NoError) port->clearError();
+  if (port->write(command) != command.size()) return FailureStatus(port);
   const QDeadlineTimer deadline(ReplyTimeoutMs);
   while (port->bytesToWrite() > 0) {
-    if (!port->waitForBytesWritten(RemainingMs(deadline)))
-      return FailureStatus(port);
+    if (!port->waitForBytesWritten(RemainingMs(deadline))) return FailureStatus(port);
   }
   return TransactOk;
 }
 
-qint32 ReceiveMore(QSerialPort *port, const QDeadlineTimer &deadline, QByteArray &reply)
-{
+qint32 ReceiveMore(QSerialPort *port, const QDeadlineTimer &deadline, QByteArray &reply) {
   if (!port->waitForReadyRead(RemainingMs(deadline)))
     return port->error() == QSerialPort::TimeoutError ? TransactTimeout : FailureStatus(port);
   TakeBuffered(port, reply);
@@ -167,54 +144,41 @@ qint32 ReceiveMore(QSerialPort *port, const QDeadlineTimer &deadline, QByteArray
 
 // Steps shared by Transact and ReceiveReply: collect bytes until the reply is
 // complete, the time-out passes or the port fails; log what arrived.
-qint32 CollectReply(QSerialPort *port, quint32 expectedLength, QByteArray &reply)
-{
+qint32 CollectReply(QSerialPort *port, quint32 expectedLength, QByteArray &reply) {
   reply.resize(0);
   const QDeadlineTimer deadline(ReplyTimeoutMs);
   TakeBuffered(port, reply);
   qint32 status = TransactOk;
   while (!IsComplete(reply, expectedLength)) {
     status = ReceiveMore(port, deadline, reply);
-    if (status != TransactOk)
-      break;
+    if (status != TransactOk) break;
   }
-  if (LogCommsEnabled)
-    AppendLog("RX:", reply);
+  if (LogCommsEnabled) AppendLog("RX:", reply);
   return status;
 }
 
-} // namespace
+}  // namespace
 
-qint32 Transact(TPortHandle port, const QByteArray &command, quint32 expectedLength, QByteArray &reply)
-{
-  if (port == InvalidPortHandle)
-    return TransactNoPort;
-  if (!port->isOpen())
-    return PortErrorStatus(QSerialPort::NotOpenError);
+qint32 Transact(TPortHandle port, const QByteArray &command, quint32 expectedLength, QByteArray &reply) {
+  if (port == InvalidPortHandle) return TransactNoPort;
+  if (!port->isOpen()) return PortErrorStatus(QSerialPort::NotOpenError);
   const qint32 written = WriteCommand(port, command);
-  if (written != TransactOk)
-    return written;
-  if (LogCommsEnabled)
-    AppendLog("TX:", command);
+  if (written != TransactOk) return written;
+  if (LogCommsEnabled) AppendLog("TX:", command);
   return CollectReply(port, expectedLength, reply);
 }
 
-bool ReceiveReply(TPortHandle port, quint32 expectedLength, QByteArray &reply)
-{
-  if (port == InvalidPortHandle || !port->isOpen())
-    return false;
+bool ReceiveReply(TPortHandle port, quint32 expectedLength, QByteArray &reply) {
+  if (port == InvalidPortHandle || !port->isOpen()) return false;
   return CollectReply(port, expectedLength, reply) == TransactOk;
 }
 
-bool PurgePort(TPortHandle port)
-{
-  if (port == InvalidPortHandle || !port->isOpen())
-    return false;
+bool PurgePort(TPortHandle port) {
+  if (port == InvalidPortHandle || !port->isOpen()) return false;
   return port->clear(QSerialPort::Input);
 }
 
-TPortHandle OpenPort(const QString &path)
-{
+TPortHandle OpenPort(const QString &path) {
   // Set before open() so that opening fails when the line settings cannot be applied.
   auto port = std::make_unique<QSerialPort>();
   port->setPortName(path);
@@ -223,15 +187,12 @@ TPortHandle OpenPort(const QString &path)
   port->setParity(QSerialPort::NoParity);
   port->setStopBits(QSerialPort::OneStop);
   port->setFlowControl(QSerialPort::NoFlowControl);
-  if (!port->open(QIODevice::ReadWrite))
-    return InvalidPortHandle;
+  if (!port->open(QIODevice::ReadWrite)) return InvalidPortHandle;
   return port.release();
 }
 
-bool ClosePort(TPortHandle &port)
-{
-  if (port == InvalidPortHandle)
-    return false;
+bool ClosePort(TPortHandle &port) {
+  if (port == InvalidPortHandle) return false;
   port->close();
   delete port;
   port = InvalidPortHandle;

@@ -25,9 +25,9 @@ inline constexpr qint32 TransactNoPort = -3;
 // -113 port not open; other QSerialPort errors map the same way.
 inline constexpr qint32 TransactPortErrorBase = -100;
 
-extern quint32 ReplyTimeoutMs;   // 400 at start; the main window sets 500
-extern bool LogCommsEnabled;     // append every command and reply to CommLog
-extern QString CommLog;          // "TX:" + command + "\r\n", "RX:" + reply + "\r\n"
+extern quint32 ReplyTimeoutMs;  // 400 at start; the main window sets 500
+extern bool LogCommsEnabled;    // append every command and reply to CommLog
+extern QString CommLog;         // "TX:" + command + "\r\n", "RX:" + reply + "\r\n"
 
 // Sends command and collects the reply until it is complete: with expectedLength 0
 // up to a carriage return, otherwise at least expectedLength bytes.

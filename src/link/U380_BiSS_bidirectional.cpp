@@ -2,7 +2,6 @@
 
 #include "link/ReplyDecoding.h"
 
-
 TPortHandle InterfacePort = InvalidPortHandle;
 TBiSS_bank RegisterBuffer{};
 TBiSS_bank WriteBuffer{};
@@ -27,10 +26,8 @@ namespace {
 // their digits.
 class Command {
  public:
-  Command(const char *prefix, unsigned first, int firstWidth, unsigned second)
-  {
-    while (*prefix != 0)
-      text_[length_++] = *prefix++;
+  Command(const char *prefix, unsigned first, int firstWidth, unsigned second) {
+    while (*prefix != 0) text_[length_++] = *prefix++;
     AppendNumber(first, firstWidth);
     text_[length_++] = ':';
     AppendNumber(second, 3);
@@ -39,18 +36,15 @@ class Command {
   QByteArray bytes() const { return QByteArray::fromRawData(text_, length_); }
 
  private:
-  void AppendNumber(unsigned value, int width)
-  {
+  void AppendNumber(unsigned value, int width) {
     char digits[10];
     int count = 0;
     do {
       digits[count++] = char('0' + value % 10);
       value /= 10;
     } while (value != 0);
-    for (; width > count; --width)
-      text_[length_++] = '0';
-    while (count > 0)
-      text_[length_++] = digits[--count];
+    for (; width > count; --width) text_[length_++] = '0';
+    while (count > 0) text_[length_++] = digits[--count];
   }
 
   char text_[32];
@@ -58,16 +52,12 @@ class Command {
 };
 
 // The receive buffer of every exchange, kept so that its memory is reused.
-QByteArray &ReplyBuffer()
-{
+QByteArray &ReplyBuffer() {
   static QByteArray reply;
   return reply;
 }
 
-QString CommErrorOfStatus(qint32 status)
-{
-  return QStringLiteral("USB Comm Err ") + QString::number(status);
-}
+QString CommErrorOfStatus(qint32 status) { return QStringLiteral("USB Comm Err ") + QString::number(status); }
 
 // remainder of i * x^6 divided by x^6 + x + 1, for every 6-bit i
 constexpr std::array<quint8, 64> BissCrc6Table = [] {
@@ -82,24 +72,22 @@ constexpr std::array<quint8, 64> BissCrc6Table = [] {
 }();
 static_assert(BissCrc6Table[1] == 3 && BissCrc6Table[32] == 35 && BissCrc6Table[63] == 2);
 
-} // namespace
+}  // namespace
 
-void RequestPosition()
-{
+void RequestPosition() {
   QByteArray &reply = ReplyBuffer();
   const qint32 status = Transact(InterfacePort, QByteArrayLiteral("4"), 0, reply);
   EncoderPosition.ErrComm = status;
-  if (status == TransactTimeout)
-    EncoderPosition.RxData = QString::fromLatin1(reply);
+  if (status == TransactTimeout) EncoderPosition.RxData = QString::fromLatin1(reply);
   if (status != TransactOk) {
-    CommErrorText += QStringLiteral("; Error ") + QString::number(status) + QStringLiteral(" requesting position data! ");
+    CommErrorText +=
+        QStringLiteral("; Error ") + QString::number(status) + QStringLiteral(" requesting position data! ");
     return;
   }
   DecodePositionReply(reply, MultiturnBits, SingleturnBits, EncoderPosition, CommErrorText);
 }
 
-bool ReadRegisters(quint8 address, quint8 count)
-{
+bool ReadRegisters(quint8 address, quint8 count) {
   RegisterBuffer.fill(0);
   const Command read("R", count, 2, address);
   const QByteArray command = read.bytes();
@@ -113,8 +101,7 @@ bool ReadRegisters(quint8 address, quint8 count)
   return DecodeReadReply(command, TrimReply(reply), count, RegisterBuffer, CommErrorText);
 }
 
-bool WriteRegister(quint8 address, quint8 value)
-{
+bool WriteRegister(quint8 address, quint8 value) {
   const Command write("Ws", value, 3, address);
   const QByteArray command = write.bytes();
   QByteArray &reply = ReplyBuffer();
@@ -126,8 +113,7 @@ bool WriteRegister(quint8 address, quint8 value)
   return DecodeWriteReply(command, TrimReply(reply), CommErrorText);
 }
 
-bool WriteBlock(quint8 address, quint8 count)
-{
+bool WriteBlock(quint8 address, quint8 count) {
   if (count > WriteBuffer.size()) {
     CommErrorText = QStringLiteral("Block write of more than 64 bytes refused");
     return false;
@@ -141,8 +127,7 @@ bool WriteBlock(quint8 address, quint8 count)
       CommErrorText = CommErrorOfStatus(status);
       return false;
     }
-    if (!DecodeFillReply(fill, reply, CommErrorText))
-      return false;
+    if (!DecodeFillReply(fill, reply, CommErrorText)) return false;
   }
   const Command commitCommand("Wcn", count, 2, address);
   const QByteArray commit = commitCommand.bytes();
@@ -154,21 +139,16 @@ bool WriteBlock(quint8 address, quint8 count)
   return DecodeCommitReply(commit, TrimReply(reply), CommErrorText);
 }
 
-quint32 BufferValue(quint8 first, quint8 count)
-{
+quint32 BufferValue(quint8 first, quint8 count) {
   quint32 value = 0;
   for (unsigned index = first; index < unsigned(first) + count && index < RegisterBuffer.size(); ++index)
     value = (value << 8) | RegisterBuffer[index];
   return value;
 }
 
-QString BufferValueText(quint8 first, quint8 count)
-{
-  return QString::number(BufferValue(first, count));
-}
+QString BufferValueText(quint8 first, quint8 count) { return QString::number(BufferValue(first, count)); }
 
-quint8 BissCrc6(qint32 groups, quint64 data)
-{
+quint8 BissCrc6(qint32 groups, quint64 data) {
   quint8 crc = 0;
   for (qint32 group = groups - 1; group >= 0; --group) {
     // Groups above the 64 data bits are zero padding.
@@ -178,8 +158,7 @@ quint8 BissCrc6(qint32 groups, quint64 data)
   return crc;
 }
 
-void ShutdownProtocol()
-{
+void ShutdownProtocol() {
   ClosePort(InterfacePort);
   CommErrorText.clear();
   CommLog.clear();

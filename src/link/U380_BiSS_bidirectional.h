@@ -12,12 +12,12 @@
 using TBiSS_bank = std::array<quint8, 64>;
 
 struct TEncoderPosition {
-  QString RxData;       // the reply; trimmed and upper case after a successful decode
-  QString RxBinDebug;   // the 64-bit reply value as 64 "0"/"1" characters
+  QString RxData;      // the reply; trimmed and upper case after a successful decode
+  QString RxBinDebug;  // the 64-bit reply value as 64 "0"/"1" characters
   qint32 MT_value = 0;
   quint32 ST_value = 0;
   qint64 MTST_value = 0;
-  qint32 ErrComm = 0;   // status of the last exchange, see TransactOk and 97..99, 999
+  qint32 ErrComm = 0;  // status of the last exchange, see TransactOk and 97..99, 999
   bool ErrTimeout = false;
   bool ErrCRC = false;
   bool ErrBit = false;
@@ -58,7 +58,7 @@ extern quint8 MultiturnBits;
 extern quint8 SingleturnBits;
 extern TEncoderPosition EncoderPosition;
 extern TEncoderSignature EncoderSignature;
-extern quint8 EncoderFamily;   // 2 at start
+extern quint8 EncoderFamily;  // 2 at start
 
 // Results of the data-sheet read (EDS page); reset by discovery and identification.
 extern quint8 EdsDataLength;

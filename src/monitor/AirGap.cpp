@@ -16,7 +16,9 @@ QString NivUXAirGapText(double airGapUm) {
   return QStringLiteral("Air gap: ") + FormatNumber(airGapUm, 5, 0) + QStringLiteral(" µm (±20 µm)");
 }
 
-float AirGapAtLevel(double signalLevel, float k, float n) { return static_cast<float>(std::log(signalLevel)) * k + n; }
+float AirGapAtLevel(double signalLevel, float k, float n) {
+  return static_cast<float>(std::log(signalLevel)) * k + n;
+}
 
 qint32 SignalLevelFromRegister(quint32 value) {
   return static_cast<qint32>(std::min<quint32>(value, std::numeric_limits<qint32>::max()));
@@ -37,8 +39,8 @@ float FoldAngle(double position) {
 QString AirGapStatisticsText(const TEncoderSignature &signature, const std::vector<double> &airGaps) {
   const QString newline = QStringLiteral("\r\n");
   QString text = QStringLiteral("Part number: ") + signature.KVT_PartNumber + newline +
-                 QStringLiteral("Serial number: ") + signature.KVT_Serial + newline + QStringLiteral("FW version: ") +
-                 signature.KVT_FWverStr + newline;
+                 QStringLiteral("Serial number: ") + signature.KVT_Serial + newline +
+                 QStringLiteral("FW version: ") + signature.KVT_FWverStr + newline;
   if (airGaps.size() <= 20) return text + QStringLiteral("Not enough data points recorded!") + newline;
 
   double minimum = 9999.0;
@@ -51,7 +53,8 @@ QString AirGapStatisticsText(const TEncoderSignature &signature, const std::vect
   }
   const double mean = sum / static_cast<double>(airGaps.size());
   const auto line = [&](const char *caption, double value) {
-    return QString::fromLatin1(caption) + QString::number(RoundHalfEven(value)) + QStringLiteral(" µm") + newline;
+    return QString::fromLatin1(caption) + QString::number(RoundHalfEven(value)) + QStringLiteral(" µm") +
+           newline;
   };
   return text + line("Min: ", minimum) + line("Max: ", maximum) + line("Avg: ", mean);
 }

@@ -14,8 +14,8 @@ constexpr double WarningLevel = 200;
 constexpr double ErrorLevel = 70;
 
 double HighestSignalLevel() {
-  const bool earlyQD115 =
-      EncoderSignature.KVT_PartNumber.startsWith(QLatin1String("QD115")) && EncoderSignature.KVT_FWverSVN < 9860;
+  const bool earlyQD115 = EncoderSignature.KVT_PartNumber.startsWith(QLatin1String("QD115")) &&
+                          EncoderSignature.KVT_FWverSVN < 9860;
   return earlyQD115 ? 7000 : 19000;
 }
 
@@ -23,8 +23,10 @@ double HighestSignalLevel() {
 
 void TMainForm::CreateAirGapSeries() {
   using Style = TChartSeries::Style;
-  serSignal = new TChartSeries(chartAinstall, Style::ColoredLine, AirGapSignalColor, QCPScatterStyle::ssSquare, 4);
-  serPointErrWarn = new TChartSeries(chartAinstall, Style::Points, Colors::Magenta, QCPScatterStyle::ssDiamond, 7);
+  serSignal =
+      new TChartSeries(chartAinstall, Style::ColoredLine, AirGapSignalColor, QCPScatterStyle::ssSquare, 4);
+  serPointErrWarn =
+      new TChartSeries(chartAinstall, Style::Points, Colors::Magenta, QCPScatterStyle::ssDiamond, 7);
   serAmplMax = new TChartSeries(chartAinstall, Style::Line, Colors::StripOrange);
   serAmplWarning = new TChartSeries(chartAinstall, Style::Line, Colors::StripOrange);
   serAmplError = new TChartSeries(chartAinstall, Style::Line, Colors::Red);
@@ -54,7 +56,8 @@ void TMainForm::cbAinstallDrawClick() {
 }
 
 void TMainForm::btnAinstallClearClick() {
-  for (TChartSeries *series : {serSignal, serPointErrWarn, serAmplMax, serAmplWarning, serAmplError}) series->clear();
+  for (TChartSeries *series : {serSignal, serPointErrWarn, serAmplMax, serAmplWarning, serAmplError})
+    series->clear();
   cbAinstallDrawClick();
 }
 

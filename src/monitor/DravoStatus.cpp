@@ -15,8 +15,9 @@ constexpr TPanel *TMainForm::*DravoLampPanels[DravoLampCount] = {
 };
 
 constexpr TPanel *TMainForm::*BbmLampPanels[BbmLampCount] = {
-    &TMainForm::pnlObbmBAT_ERR, &TMainForm::pnlObbmPOS_ERR,  &TMainForm::pnlObbmCOMM_WNG, &TMainForm::pnlObbmSPEED_ERR,
-    &TMainForm::pnlObbmBAT_WNG, &TMainForm::pnlObbmCOMM_ERR, &TMainForm::pnlObbmPOS_WNG,
+    &TMainForm::pnlObbmBAT_ERR,   &TMainForm::pnlObbmPOS_ERR, &TMainForm::pnlObbmCOMM_WNG,
+    &TMainForm::pnlObbmSPEED_ERR, &TMainForm::pnlObbmBAT_WNG, &TMainForm::pnlObbmCOMM_ERR,
+    &TMainForm::pnlObbmPOS_WNG,
 };
 
 // Reads one item of the status block into value; false when the read failed.

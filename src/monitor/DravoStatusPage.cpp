@@ -76,18 +76,20 @@ void TMainForm::CreateTabDravoStatus() {
   pnlObbmPOS_ERR->setToolTip("General error in position.");
   pnlObbmCOMM_WNG->setToolTip("Communication error occured during regular status checking.");
   pnlObbmSPEED_ERR->setToolTip(
-      "Encoder’s position changed during initialization. This could cause an error at writing a new MT counter "
+      "Encoder’s position changed during initialization. This could cause an error at writing a new MT "
+      "counter "
       "value.");
   pnlObbmBAT_WNG->setToolTip("Battery voltage is near minimum level.");
   pnlObbmCOMM_ERR->setToolTip(
-      "Error at internal encoder communication. The cause for this could be physical damage on the communication "
+      "Error at internal encoder communication. The cause for this could be physical damage on the "
+      "communication "
       "lines or irregular intialization procedure.");
   pnlObbmPOS_WNG->setToolTip(
       "Multiturn value is checked at a regular interval. Error was detected during this check. See POS_ERR. "
       "Position is still valid but it won’t be anymore on the next power on.");
   layOutLamps(GroupBox6,
-              {pnlObbmBAT_ERR, pnlObbmPOS_ERR, pnlObbmCOMM_WNG, pnlObbmSPEED_ERR, pnlObbmBAT_WNG, pnlObbmCOMM_ERR,
-               pnlObbmPOS_WNG},
+              {pnlObbmBAT_ERR, pnlObbmPOS_ERR, pnlObbmCOMM_WNG, pnlObbmSPEED_ERR, pnlObbmBAT_WNG,
+               pnlObbmCOMM_ERR, pnlObbmPOS_WNG},
               3, Colors::Silver);
 
   auto *level = new QWidget(page);
@@ -98,7 +100,8 @@ void TMainForm::CreateTabDravoStatus() {
   shOSignalLevel->setBrushColor(Colors::LampGreen);
   shOSignalLevel->setPenColor(QColor());
   shOSignalLevel->setGeometry((kLevelBackgroundWidth - kLevelBarWidth) / 2,
-                              kLevelBackgroundHeight - kInitialLevelHeight, kLevelBarWidth, kInitialLevelHeight);
+                              kLevelBackgroundHeight - kInitialLevelHeight, kLevelBarWidth,
+                              kInitialLevelHeight);
 
   auto *values = new QGridLayout;
   addRow(values, Label33, pnlDravoStatus);

@@ -81,7 +81,8 @@ bool TMainForm::ReadInterfaceStatus(QByteArray &lastReply) {
   for (const TReadout &readout : readouts) {
     EncoderPosition.ErrComm = Transact(InterfacePort, QByteArray(readout.Command), 0, lastReply);
     if (EncoderPosition.ErrComm != TransactOk) return false;
-    readout.Label->setText(readout.Label == lblRXi ? InterfaceStatusText(lastReply) : QString::fromLatin1(lastReply));
+    readout.Label->setText(readout.Label == lblRXi ? InterfaceStatusText(lastReply)
+                                                   : QString::fromLatin1(lastReply));
   }
   return true;
 }
@@ -95,8 +96,9 @@ void TMainForm::CheckEncoder(QByteArray &lastReply) {
       if (EncoderFamily != 6) btnReadEDSClick();
       EncoderConnected = true;
       qInfo().noquote() << QStringLiteral("Encoder identified: %1 (family %2)")
-                               .arg(EncoderSignature.KVT_PartNumber.isEmpty() ? lblManufIDTxt->text()
-                                                                              : EncoderSignature.KVT_PartNumber)
+                               .arg(EncoderSignature.KVT_PartNumber.isEmpty()
+                                        ? lblManufIDTxt->text()
+                                        : EncoderSignature.KVT_PartNumber)
                                .arg(EncoderFamily);
       return;
     }
@@ -121,7 +123,8 @@ void TMainForm::ShowPositionTimeout() {
     pnlEncErr->setColor(Colors::buttonFace());
     pnlEncWarn->setColor(Colors::buttonFace());
   }
-  if (cbLogErrorsPos->isChecked() && !cbCiklirajIzklope->isChecked()) AddToMemo(QStringLiteral("Timeout error"));
+  if (cbLogErrorsPos->isChecked() && !cbCiklirajIzklope->isChecked())
+    AddToMemo(QStringLiteral("Timeout error"));
   RestartLoopUnlessCycling();
 }
 

@@ -84,7 +84,8 @@ bool TMainForm::NivUXStatusStep() {
   if (cbLogErrorsNivuxStatus->isChecked())
     for (const QString &line : view.logLines) AddToMemo(line);
 
-  const qint64 turned = std::llabs(static_cast<qint64>(EncoderPosition.ST_value) - static_cast<qint64>(TestStOld));
+  const qint64 turned =
+      std::llabs(static_cast<qint64>(EncoderPosition.ST_value) - static_cast<qint64>(TestStOld));
   if (cbAinstallDraw->isChecked() && turned > 10) {
     const float angle = FoldAngle(EncoderPosition_unit);
     serSignal->addPoint(angle, static_cast<float>(EncoderAirGap),

@@ -2,13 +2,13 @@
 #include "app/Main.h"
 #include "app/PageParts.h"
 
+#include <qcustomplot.h>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <qcustomplot.h>
 
 using namespace PageParts;
 
@@ -70,11 +70,12 @@ void TMainForm::CreateTabNivUXStatus() {
   CREATE(lblNivUXSerial, "...", page);
   CREATE(lblNivUXairGap, "...", page);
 
-  for (TPanel *panel : {pnlNivUXstatus, pnlNivUXtemp, pnlNivUXsignalLvl, pnlNivUXvelocity}) fixLiveSize(panel, 130, 22);
+  for (TPanel *panel : {pnlNivUXstatus, pnlNivUXtemp, pnlNivUXsignalLvl, pnlNivUXvelocity})
+    fixLiveSize(panel, 130, 22);
   layOutLamps(gbEncoderStatus,
               {pnlClipADC, pnlAmplitudaWarn, pnlNoOffsetTable, pnlInvalidPNcode, pnlAError, pnlAWarning,
-               pnlTemperaturaAsic, pnlSyncErr, pnlMultiturnErr, pnlSkokPozicije, pnlVref_out_of_range, pnlAsicReset,
-               pnlAmplitudaErr, pnlAmplitudaHi},
+               pnlTemperaturaAsic, pnlSyncErr, pnlMultiturnErr, pnlSkokPozicije, pnlVref_out_of_range,
+               pnlAsicReset, pnlAmplitudaErr, pnlAmplitudaHi},
               2, Colors::Silver);
   setPointSize(pnlAError, 9, true);
   setPointSize(pnlAWarning, 9, true);
@@ -128,7 +129,8 @@ void TMainForm::CreateTabNivUXStatus() {
   connect(btnAinstallClear, &QPushButton::clicked, this, &TMainForm::btnAinstallClearClick);
   connect(btnACopyClipboard, &QPushButton::clicked, this, &TMainForm::btnACopyClipboardClick);
   connect(lblNivUXairGap, &TLabel::doubleClicked, this, &TMainForm::lblNivUXairGapDblClick);
-  connect(cbNivUXShowPersistentStatus, &QCheckBox::toggled, this, &TMainForm::cbNivUXShowPersistentStatusClick);
+  connect(cbNivUXShowPersistentStatus, &QCheckBox::toggled, this,
+          &TMainForm::cbNivUXShowPersistentStatusClick);
   connect(btnNivUXClearPersistentStatus, &QPushButton::clicked, this,
           &TMainForm::btnNivUXClearPersistentStatusClick);
   connect(cbLogErrorsNivuxStatus, &QCheckBox::toggled, this, &TMainForm::cbLogErrorsNivuxStatusClick);

@@ -128,6 +128,7 @@ std::array<QColor, DravoLampCount> DravoStatusColors(quint16 latched) {
 
 std::array<QColor, BbmLampCount> BbmColors(quint8 bbm) {
   std::array<QColor, BbmLampCount> colors;
-  for (const BbmBit &bit : BbmBits) colors[static_cast<int>(bit.lamp)] = (bbm & bit.mask) ? bit.whenSet : Colors::Grey;
+  for (const BbmBit &bit : BbmBits)
+    colors[static_cast<int>(bit.lamp)] = (bbm & bit.mask) ? bit.whenSet : Colors::Grey;
   return colors;
 }

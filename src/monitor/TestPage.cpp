@@ -59,9 +59,9 @@ void TMainForm::CreateTabTest() {
   seIzklopDelayMin->setToolTip("Random between MIN");
   seIzklopDelayMax->setToolTip("Random between MAX");
   // The power-cycling test is a service tool: Ctrl+Shift+A reveals it.
-  for (QWidget *widget : std::initializer_list<QWidget *>{GroupBoxPowerCycle, btnPositionNoise, cbTestSignalLevel,
-                                                           seSteviloIzklopov, lblonoff, cbCiklirajIzklope,
-                                                           seIzklopDelayMin, lblonoffdelay, seIzklopDelayMax})
+  for (QWidget *widget : std::initializer_list<QWidget *>{
+           GroupBoxPowerCycle, btnPositionNoise, cbTestSignalLevel, seSteviloIzklopov, lblonoff,
+           cbCiklirajIzklope, seIzklopDelayMin, lblonoffdelay, seIzklopDelayMax})
     widget->setVisible(false);
 
   auto *powerCycle = new QGridLayout(GroupBoxPowerCycle);

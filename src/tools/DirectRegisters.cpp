@@ -74,7 +74,8 @@ bool TMainForm::IdentifyMakersEncoder() {
   pnlKvtIdent->setText(signature.KVT_PartNumber);
   pnlKvtExtSerial->setText(signature.KVT_ExtendedSerial);
 
-  const TEncoderData data = DeriveEncoderData(signature.KVT_PartNumber, EncoderFamily, signature.KVT_FWverSVN);
+  const TEncoderData data =
+      DeriveEncoderData(signature.KVT_PartNumber, EncoderFamily, signature.KVT_FWverSVN);
   EncDolzinaKode = data.CodeLength;
   PremerKodeRinga = data.RingDiameter;
   AirGapK = data.AirGap.K;
@@ -92,7 +93,8 @@ bool TMainForm::IdentifyMakersEncoder() {
 }
 
 void TMainForm::ShowFamilyPages() {
-  for (int index = FirstEncoderPage; index < Page->count(); ++index) SetPageVisible(Page->widget(index), false);
+  for (int index = FirstEncoderPage; index < Page->count(); ++index)
+    SetPageVisible(Page->widget(index), false);
   if (EncoderSignature.EDS_Common_bank_num != NoBank) SetPageVisible(TabEDS, true);
 
   const auto showPages = [this](std::initializer_list<QWidget *> pages) {
@@ -160,6 +162,7 @@ void TMainForm::WriteRegisterFromEdit(const QLineEdit *edit, quint8 address) {
     return;
   }
   // Only the text changes: the status colour and the encoder's state stay as they were.
-  const QString result = WriteRegister(address, *value) ? QStringLiteral("Write OK\r\n") : QStringLiteral("Error\r\n");
+  const QString result =
+      WriteRegister(address, *value) ? QStringLiteral("Write OK\r\n") : QStringLiteral("Error\r\n");
   lblStatus->setText(result + CommErrorText);
 }

@@ -76,7 +76,8 @@ TAirGapCoefficients AirGapCoefficients(qint32 codeLength, quint8 family, const Q
   TAirGapCoefficients coefficients;
   for (const TAirGapRow &row : AirGapByCodeLength)
     if (row.CodeLength == codeLength) coefficients = row.Coefficients;
-  if (family == 3) coefficients = codeLength == 9 ? TAirGapCoefficients{-71.61973f, 730.0f} : TAirGapCoefficients{};
+  if (family == 3)
+    coefficients = codeLength == 9 ? TAirGapCoefficients{-71.61973f, 730.0f} : TAirGapCoefficients{};
   if (partNumber.startsWith(QLatin1String("QD115")) && firmwareBuild < FirstQD115BuildWithNewAirGap)
     coefficients.N = 695.0f;
   return coefficients;
@@ -93,7 +94,8 @@ TEncoderData DeriveEncoderData(const QString &partNumber, quint8 family, quint32
 
 std::optional<qint32> EncoderClockMhz(const QString &partNumber) {
   // A marker at the very first character is part of the family prefix, not a clock.
-  if (partNumber.indexOf(QLatin1String("R06"), 1) >= 0 || partNumber.indexOf(QLatin1String("P0"), 1) >= 0) return 64;
+  if (partNumber.indexOf(QLatin1String("R06"), 1) >= 0 || partNumber.indexOf(QLatin1String("P0"), 1) >= 0)
+    return 64;
   return std::nullopt;
 }
 
@@ -111,7 +113,8 @@ TStandardRegisterTexts StandardRegisterTexts(const TBiSS_bank &registers) {
   texts.BankSelect = RegisterHexText(registers[0]);
   texts.EdsBank = RegisterHexText(registers[1]);
   texts.ProfileId = RegisterHexText(registers[2]);
-  texts.ProfileName = registers[2] == 0x62 ? QStringLiteral("Profile BP3") : QStringLiteral("Unknown Profile");
+  texts.ProfileName =
+      registers[2] == 0x62 ? QStringLiteral("Profile BP3") : QStringLiteral("Unknown Profile");
   texts.ScdLength = RegisterHexText(registers[3]);
   texts.ScdLengthText = QStringLiteral("SCD Length = ") + QString::number(registers[3]);
   texts.SerialNumber = QStringLiteral("0x") + HexDigits(registers, Serial, 4);

@@ -56,17 +56,17 @@ QString RegisterHexText(quint8 value);
 // The panel and label texts of the standard registers 0x40-0x7F (registers is the
 // buffer of a 64-register read from 0x40).
 struct TStandardRegisterTexts {
-  QString BankSelect;     // pnl0x40
-  QString EdsBank;        // pnl0x41
-  QString ProfileId;      // pnl0x42
-  QString ProfileName;    // lbl0x42
-  QString ScdLength;      // pnl0x43
-  QString ScdLengthText;  // lbl0x43
-  QString SerialNumber;   // pnl0x44
-  QString DeviceId;       // pnl0x78
-  QString ManufacturerId; // pnl0x7E
-  QString Manufacturer;   // lblManufIDTxt
-  bool IsMaker = false;   // the maker's BiSS manufacturer ID 0x4B56
+  QString BankSelect;      // pnl0x40
+  QString EdsBank;         // pnl0x41
+  QString ProfileId;       // pnl0x42
+  QString ProfileName;     // lbl0x42
+  QString ScdLength;       // pnl0x43
+  QString ScdLengthText;   // lbl0x43
+  QString SerialNumber;    // pnl0x44
+  QString DeviceId;        // pnl0x78
+  QString ManufacturerId;  // pnl0x7E
+  QString Manufacturer;    // lblManufIDTxt
+  bool IsMaker = false;    // the maker's BiSS manufacturer ID 0x4B56
 };
 
 TStandardRegisterTexts StandardRegisterTexts(const TBiSS_bank &registers);

@@ -67,7 +67,8 @@ struct TSimulatedWindow {
   TMainForm window;
 
  private:
-  static sim::Options Options(const std::string &profile, const sim::Faults &faults, const std::string &link) {
+  static sim::Options Options(const std::string &profile, const sim::Faults &faults,
+                              const std::string &link) {
     sim::Options options;
     options.profile = profile;
     options.faults = faults;

@@ -60,9 +60,10 @@ void TestDirectRegisters::identifiesMakersEncoders_data() {
 
   const QList<int> nivux{0, 1, 2, 3, 6, 7, 9};
   QTest::newRow("nivux") << "nivux" << 2 << nivux << "deg" << 64 << 7 << 42.1f << -83.55634f << 846.1f << "";
-  QTest::newRow("nivux-v1") << "nivux-v1" << 1 << nivux << "deg" << 64 << 8 << 72.8f << -71.61973f << 682.0f << "";
-  QTest::newRow("nivux-b2") << "nivux-b2" << 3 << nivux << "deg" << 64 << 9 << 143.398f << -71.61973f << 730.0f
+  QTest::newRow("nivux-v1") << "nivux-v1" << 1 << nivux << "deg" << 64 << 8 << 72.8f << -71.61973f << 682.0f
                             << "";
+  QTest::newRow("nivux-b2") << "nivux-b2" << 3 << nivux << "deg" << 64 << 9 << 143.398f << -71.61973f
+                            << 730.0f << "";
   QTest::newRow("dravo") << "dravo" << 4 << QList<int>{0, 1, 2, 3, 9, 11, 12} << "deg" << 72 << 8 << 57.3f
                          << -71.61973f << 682.0f << "12";
   QTest::newRow("zt") << "zt" << 5 << QList<int>{0, 1, 2, 3, 6, 7} << "mm" << 72 << 5 << 1.0f << -119.36621f
@@ -192,8 +193,9 @@ void TestDirectRegisters::reportsUnsupportedFirmware() {
   });
   TMessageCatcher messages;
   QVERIFY(rig.identify());
-  QCOMPARE(messages.texts,
-           QStringList{"FW version of the encoder (2.4.0.9570) is not compatible with this software version."});
+  QCOMPARE(
+      messages.texts,
+      QStringList{"FW version of the encoder (2.4.0.9570) is not compatible with this software version."});
   QCOMPARE(EncoderFamily, quint8{2});
 }
 
@@ -220,12 +222,18 @@ void TestDirectRegisters::writesKeyAndCommand_data() {
   QTest::addColumn<QString>("text");
   QTest::addColumn<QString>("command");  // empty: refused, nothing sent
 
-  QTest::newRow("hexadecimal with blanks") << " 0x1F " << "Ws031:072";
-  QTest::newRow("decimal") << "31" << "Ws031:072";
-  QTest::newRow("key") << "0xB7" << "Ws183:072";
-  QTest::newRow("too large") << "256" << "";
-  QTest::newRow("not a number") << "abc" << "";
-  QTest::newRow("empty") << "" << "";
+  QTest::newRow("hexadecimal with blanks") << " 0x1F "
+                                           << "Ws031:072";
+  QTest::newRow("decimal") << "31"
+                           << "Ws031:072";
+  QTest::newRow("key") << "0xB7"
+                       << "Ws183:072";
+  QTest::newRow("too large") << "256"
+                             << "";
+  QTest::newRow("not a number") << "abc"
+                                << "";
+  QTest::newRow("empty") << ""
+                         << "";
 }
 
 void TestDirectRegisters::writesKeyAndCommand() {

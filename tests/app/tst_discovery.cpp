@@ -24,7 +24,9 @@ class TestDiscovery : public QObject {
 
 namespace {
 
-int CollapsedHeight(const TMainForm &window) { return window.pnl1Top->height() + window.pnl2Mid->height() + 15; }
+int CollapsedHeight(const TMainForm &window) {
+  return window.pnl1Top->height() + window.pnl2Mid->height() + 15;
+}
 
 QList<int> VisibleTabs(const QTabWidget *pages) {
   QList<int> visible;
@@ -48,7 +50,8 @@ void TestDiscovery::searchesCollapsedWithoutInterface() {
   window.initTimer->stop();
   window.ExtraPorts = {QStringLiteral("/nonexistent/ttyACM9")};
 
-  const QStringList expected{"Searching for interface", "Searching for interface.....", "Searching for interface"};
+  const QStringList expected{"Searching for interface", "Searching for interface.....",
+                             "Searching for interface"};
   for (const QString &text : expected) {
     window.initTimerTimer();
     QCOMPARE(window.lblInterfaceVer->text(), text);
@@ -67,8 +70,8 @@ void TestDiscovery::skipsPortsThatAreNotTheInterface() {
   QVERIFY(stranger.start());
 
   TSimulatedWindow rig("nivux");
-  rig.window.ExtraPorts = {QStringLiteral("/nonexistent/ttyACM9"), QString::fromStdString(stranger.portPath()),
-                           rig.port()};
+  rig.window.ExtraPorts = {QStringLiteral("/nonexistent/ttyACM9"),
+                           QString::fromStdString(stranger.portPath()), rig.port()};
   QVERIFY(rig.connect());
   QCOMPARE(rig.window.lblComPort->text(), rig.port());
   QVERIFY(rig.window.lblInterfaceVer->text().startsWith("U380-4K"));
@@ -128,8 +131,9 @@ void TestDiscovery::warnsAboutTheOldInterface() {
   TSimulatedWindow rig("nivux", old);
   TMessageCatcher messages;
   QVERIFY(rig.connect());
-  QCOMPARE(messages.texts,
-           QStringList{"Old interface version with faulty behaviour! Please return to KVT for reprogramming."});
+  QCOMPARE(
+      messages.texts,
+      QStringList{"Old interface version with faulty behaviour! Please return to KVT for reprogramming."});
   // The connection goes on: the supply is switched on and the main loop runs.
   QCOMPARE(rig.window.rgEncoderPower->itemIndex(), 0);
   QVERIFY(rig.window.LoopTimer->isActive());

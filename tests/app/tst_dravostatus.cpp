@@ -81,16 +81,17 @@ class TestDravoStatus : public QObject {
     QTest::addColumn<double>("measure");
     QTest::addColumn<double>("airGap");
     QTest::addColumn<QString>("text");
-    QTest::newRow("12 without signal") << "12" << 0.0 << 14.499253758576048
-                                       << "Air gap: 14.5 ±0.3 mm with magnet 12 mm";
-    QTest::newRow("16 without signal") << "16" << 0.0 << 13.493650604761813
-                                       << "Air gap: 13.5 ±0.3 mm with magnet 16 mm";
+    QTest::newRow("12 without signal")
+        << "12" << 0.0 << 14.499253758576048 << "Air gap: 14.5 ±0.3 mm with magnet 12 mm";
+    QTest::newRow("16 without signal")
+        << "16" << 0.0 << 13.493650604761813 << "Air gap: 13.5 ±0.3 mm with magnet 16 mm";
     QTest::newRow("12 at 5120") << "12" << 5120.0
                                 << -9.48079314161128e-11 * 5120.0 * 5120.0 * 5120.0 +
                                        1.152548104716117e-6 * 5120.0 * 5120.0 - 0.005813222201102 * 5120.0 +
                                        14.499253758576048
                                 << "Air gap: 2.2 ±0.3 mm with magnet 12 mm";
-    QTest::newRow("22 at e") << "22" << std::exp(1.0) << 25.311 - 2.345 << "Air gap: 23.0 ±0.3 mm with magnet 22 mm";
+    QTest::newRow("22 at e") << "22" << std::exp(1.0) << 25.311 - 2.345
+                             << "Air gap: 23.0 ±0.3 mm with magnet 22 mm";
     QTest::newRow("30") << "30" << 5120.0 << 0.0 << "Air gap: 0.0 ±0.3 mm with magnet 30 mm";
     QTest::newRow("no magnet type") << "" << 5120.0 << 0.0 << "Air gap: 0.0 ±0.3 mm with magnet  mm";
   }
@@ -109,7 +110,8 @@ class TestDravoStatus : public QObject {
   void magnet22WithoutSignalShowsNoNumber() {
     const double gap = DravoAirGap(0.0, QStringLiteral("22"));
     QVERIFY(std::isnan(gap));
-    QCOMPARE(DravoAirGapText(gap, QStringLiteral("22")), QStringLiteral("Air gap: --- ±0.3 mm with magnet 22 mm"));
+    QCOMPARE(DravoAirGapText(gap, QStringLiteral("22")),
+             QStringLiteral("Air gap: --- ±0.3 mm with magnet 22 mm"));
   }
 };
 

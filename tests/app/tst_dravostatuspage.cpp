@@ -57,8 +57,9 @@ class TestDravoStatusPage : public QObject {
     QCOMPARE(form.lblDravoAirGap->text(), QStringLiteral("Air gap: 2.2 ±0.3 mm with magnet 12 mm"));
 
     QCOMPARE(form.pnlObbmBAT_ERR->color(), Colors::Red);
-    for (TPanel *lamp : {form.pnlObbmPOS_ERR, form.pnlObbmCOMM_WNG, form.pnlObbmSPEED_ERR, form.pnlObbmBAT_WNG,
-                         form.pnlObbmCOMM_ERR, form.pnlObbmPOS_WNG, form.pnlOSignalHigh, form.pnlOError})
+    for (TPanel *lamp :
+         {form.pnlObbmPOS_ERR, form.pnlObbmCOMM_WNG, form.pnlObbmSPEED_ERR, form.pnlObbmBAT_WNG,
+          form.pnlObbmCOMM_ERR, form.pnlObbmPOS_WNG, form.pnlOSignalHigh, form.pnlOError})
       QVERIFY2(lamp->color() == Colors::Grey, qPrintable(lamp->objectName()));
   }
 

@@ -50,15 +50,19 @@ class TestEdsDecoder : public QObject {
                                       << "Max On Delay: 258 ms";
     QTest::newRow("CRC poly 0x21") << false << 23 << QByteArray::fromHex("21") << "Ch 1 CRC poly: 0x"
                                    << "Ch 1 CRC poly: 0x43";
-    QTest::newRow("CRC poly 0x01 two digits") << false << 23 << QByteArray::fromHex("01") << "Ch 1 CRC poly: 0x"
-                                              << "Ch 1 CRC poly: 0x03";
-    QTest::newRow("CRC poly 0xFF three digits") << false << 23 << QByteArray::fromHex("FF") << "Ch 1 CRC poly: 0x"
-                                                << "Ch 1 CRC poly: 0x1FF";
+    QTest::newRow("CRC poly 0x01 two digits")
+        << false << 23 << QByteArray::fromHex("01") << "Ch 1 CRC poly: 0x"
+        << "Ch 1 CRC poly: 0x03";
+    QTest::newRow("CRC poly 0xFF three digits")
+        << false << 23 << QByteArray::fromHex("FF") << "Ch 1 CRC poly: 0x"
+        << "Ch 1 CRC poly: 0x1FF";
 
-    QTest::newRow("profile identification") << true << 2 << QByteArray::fromHex("0A3F") << "Profile identification: 0x"
-                                            << "Profile identification: 0x0A3F";
-    QTest::newRow("revolutions 32 bits") << true << 16 << QByteArray::fromHex("00010000") << "Num of dist revolutions: "
-                                         << "Num of dist revolutions: 65536";
+    QTest::newRow("profile identification")
+        << true << 2 << QByteArray::fromHex("0A3F") << "Profile identification: 0x"
+        << "Profile identification: 0x0A3F";
+    QTest::newRow("revolutions 32 bits")
+        << true << 16 << QByteArray::fromHex("00010000") << "Num of dist revolutions: "
+        << "Num of dist revolutions: 65536";
     QTest::newRow("interpolation keeps its blank")
         << true << 24 << QByteArray::fromHex("00001000") << "Interpolation counts: "
         << "Interpolation counts: 4096 ";

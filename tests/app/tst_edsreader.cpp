@@ -80,7 +80,8 @@ class TestEdsReader : public QObject {
     QTest::addColumn<QString>("profileCaption");
     QTest::addColumn<int>("profileBank");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("unknown profile") << "Unknown Profile" << ProfileBank << "BiSS Profile is not in PB3 format";
+    QTest::newRow("unknown profile") << "Unknown Profile" << ProfileBank
+                                     << "BiSS Profile is not in PB3 format";
     QTest::newRow("profile bank 0") << "Profile BP3" << 0 << "Invalid page number for EDS BiSS Profile";
     QTest::newRow("profile in the common bank")
         << "Profile BP3" << CommonBank << "Invalid page number for EDS BiSS Profile";
@@ -93,7 +94,8 @@ class TestEdsReader : public QObject {
     SimulatedWindow window("nivux");
     QVERIFY(window.connect());
     TMainForm &form = window.form;
-    window.model([profileBank](sim::Model &m) { m.setReg(CommonBank, 20, static_cast<quint8>(profileBank)); });
+    window.model(
+        [profileBank](sim::Model &m) { m.setReg(CommonBank, 20, static_cast<quint8>(profileBank)); });
     form.lbl0x42->setText(profileCaption);
     form.lblStatus->setText(QStringLiteral("before"));
 

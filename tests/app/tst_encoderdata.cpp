@@ -40,11 +40,14 @@ void TestEncoderData::derivedFromPartNumber_data() {
   QTest::newRow("ring 81 is code 9") << "QD081" << 2 << 9900 << 81 << 9 << 1.0f << -70.293434f << 735.0f;
   QTest::newRow("ring 150") << "QD150" << 2 << 9900 << 150 << 9 << 143.398f << -70.293434f << 735.0f;
   QTest::newRow("ring 151") << "QD151" << 2 << 9900 << 151 << 10 << 1.0f << 0.0f << 0.0f;
-  QTest::newRow("QD115 before 9860") << "QD115B22" << 2 << 9859 << 115 << 9 << 109.096f << -70.293434f << 695.0f;
-  QTest::newRow("QD115 from 9860") << "QD115B22" << 2 << 9860 << 115 << 9 << 109.096f << -70.293434f << 735.0f;
+  QTest::newRow("QD115 before 9860") << "QD115B22" << 2 << 9859 << 115 << 9 << 109.096f << -70.293434f
+                                     << 695.0f;
+  QTest::newRow("QD115 from 9860") << "QD115B22" << 2 << 9860 << 115 << 9 << 109.096f << -70.293434f
+                                   << 735.0f;
   QTest::newRow("family 3, code 9") << "NX115" << 3 << 15 << 115 << 9 << 109.096f << -71.61973f << 730.0f;
   QTest::newRow("family 3, code 8") << "NX064" << 3 << 15 << 64 << 8 << 57.3f << 0.0f << 0.0f;
-  QTest::newRow("ZT5 whatever the ring") << "ZT5049" << 5 << 9900 << 504 << 5 << 1.0f << -119.36621f << 1236.0f;
+  QTest::newRow("ZT5 whatever the ring")
+      << "ZT5049" << 5 << 9900 << 504 << 5 << 1.0f << -119.36621f << 1236.0f;
   QTest::newRow("ring not a number") << "QDX49" << 2 << 9900 << 222 << 10 << 1.0f << 0.0f << 0.0f;
   QTest::newRow("too short") << "QD04" << 2 << 9900 << 222 << 10 << 1.0f << 0.0f << 0.0f;
   QTest::newRow("empty") << "" << 0 << 0 << 222 << 10 << 1.0f << 0.0f << 0.0f;
@@ -54,7 +57,8 @@ void TestEncoderData::derivedFromPartNumber() {
   QFETCH(QString, partNumber);
   QFETCH(int, family);
   QFETCH(int, build);
-  const TEncoderData data = DeriveEncoderData(partNumber, static_cast<quint8>(family), static_cast<quint32>(build));
+  const TEncoderData data =
+      DeriveEncoderData(partNumber, static_cast<quint8>(family), static_cast<quint32>(build));
   QTEST(data.RingCode, "ringCode");
   QTEST(data.CodeLength, "codeLength");
   QTEST(data.RingDiameter, "diameter");

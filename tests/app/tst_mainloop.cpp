@@ -219,8 +219,10 @@ void TestMainLoop::readsInterfaceOnSettingsPage() {
   QVERIFY(window.lblRXi->text().startsWith("84:20"));
   QVERIFY(window.lblRXi->text().endsWith("     BiSS master comm OK"));
   QCOMPARE(window.lblRX4->text().trimmed().size(), 16);
-  for (const TLabel *label : {window.lblRXm, window.lblRXb, window.lblRXe, window.lblRXt, window.lblRXs, window.lblRXr})
-    QVERIFY2(!label->text().isEmpty() && label->text() != label->objectName(), qPrintable(label->objectName()));
+  for (const TLabel *label :
+       {window.lblRXm, window.lblRXb, window.lblRXe, window.lblRXt, window.lblRXs, window.lblRXr})
+    QVERIFY2(!label->text().isEmpty() && label->text() != label->objectName(),
+             qPrintable(label->objectName()));
 
   // The comms log moved into the memo shows the readout's order, then the frame.
   QStringList sent;
@@ -241,7 +243,8 @@ void TestMainLoop::userPageSwitchRestartsTheLoop() {
   window.seFrekvencaBranja->setValue(1);  // left there by "Max update rate"
 
   QTabBar *tabs = window.Page->tabBar();
-  QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(window.Page->indexOf(window.TabPosition)).center());
+  QTest::mouseClick(tabs, Qt::LeftButton, {},
+                    tabs->tabRect(window.Page->indexOf(window.TabPosition)).center());
   QVERIFY(window.IsPageShown(window.TabPosition));
   QCOMPARE(window.seFrekvencaBranja->value(), 50);
   QVERIFY(window.LoopTimer->isActive());

@@ -116,10 +116,20 @@ class TestMainWindow : public QObject {
     QCOMPARE(w.timerOnOff->interval(), 100);
 
     QCOMPARE(visibleTabs(w).size(), 14);
-    const QStringList captions{"Interface Settings", "Encoder Position", "Direct registers", "EDS",
-                               "User mem", "BiSS Banks", "NivUX Status", "NivUX Config",
-                               "Error Map", "Calibration", "Debug", "Dravo Config",
-                               "Dravo Status", "Test"};
+    const QStringList captions{"Interface Settings",
+                               "Encoder Position",
+                               "Direct registers",
+                               "EDS",
+                               "User mem",
+                               "BiSS Banks",
+                               "NivUX Status",
+                               "NivUX Config",
+                               "Error Map",
+                               "Calibration",
+                               "Debug",
+                               "Dravo Config",
+                               "Dravo Status",
+                               "Test"};
     for (int i = 0; i < captions.size(); ++i) QCOMPARE(w.Page->tabText(i), captions[i]);
     QCOMPARE(w.Page->widget(13), w.tabTest);
 
@@ -164,7 +174,8 @@ class TestMainWindow : public QObject {
     QTest::addColumn<QString>("inside");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("hint");
-    const auto row = [](const char *name, const char *inside, const QString &caption, const QString &hint = {}) {
+    const auto row = [](const char *name, const char *inside, const QString &caption,
+                        const QString &hint = {}) {
       QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(inside) << caption << hint;
     };
     // Header, position strip, right-hand column.
@@ -186,7 +197,8 @@ class TestMainWindow : public QObject {
     row("rgEncoderPower", "TabSettings", " Set Encoder Power ", "Shortcuts: Ctrl+1 (on); Ctrl+2 (off)");
     row("lblEncoderPowerResult", "TabSettings", "(Result)");
     row("gReadoutData", "TabSettings", " Readout data ");
-    for (const char *reply : {"lblRXv", "lblRX4", "lblRXm", "lblRXe", "lblRXt", "lblRXs", "lblRXr", "lblRXb", "lblRXi"})
+    for (const char *reply :
+         {"lblRXv", "lblRX4", "lblRXm", "lblRXe", "lblRXt", "lblRXs", "lblRXr", "lblRXb", "lblRXi"})
       row(reply, "gReadoutData", reply);
     row("gDataLengthSet", "TabSettings", " Set Data Length ");
     row("Label1", "gDataLengthSet", "bits");
@@ -214,8 +226,9 @@ class TestMainWindow : public QObject {
     row("lbl1", "TabPosition", "Encoder resolution");
     // Page 2.
     row("btnReadDirect", "TabRegDirect", "Read");
-    for (const char *panel : {"pnl0x40", "pnl0x41", "pnl0x42", "pnl0x43", "pnl0x44", "pnl0x78", "pnl0x7E",
-                              "pnlKvtIdent", "pnlKvtSerial", "pnlEncoderFWrev", "pnlKvtExtSerial", "ed0x48", "ed0x49"})
+    for (const char *panel :
+         {"pnl0x40", "pnl0x41", "pnl0x42", "pnl0x43", "pnl0x44", "pnl0x78", "pnl0x7E", "pnlKvtIdent",
+          "pnlKvtSerial", "pnlEncoderFWrev", "pnlKvtExtSerial", "ed0x48", "ed0x49"})
       row(panel, "TabRegDirect", "");
     row("btn0x48wr", "TabRegDirect", "Write");
     row("btn0x49wr", "TabRegDirect", "Write");
@@ -375,18 +388,21 @@ class TestMainWindow : public QObject {
   // comes after the pages.
   void tabOrder_data() {
     QTest::addColumn<QStringList>("order");
-    QTest::newRow("position page") << Names{"sePosMTlen", "sePosSTlen", "sePosStatusLen", "cbLogErrorsPos",
-                                            "edUnit", "seDenominator", "seNominator"};
+    QTest::newRow("position page") << Names{"sePosMTlen", "sePosSTlen",    "sePosStatusLen", "cbLogErrorsPos",
+                                            "edUnit",     "seDenominator", "seNominator"};
     QTest::newRow("direct registers") << Names{"btnReadDirect", "ed0x48", "ed0x49", "btn0x48wr", "btn0x49wr"};
-    QTest::newRow("user memory") << Names{"seUserMemBankSel", "btnUserMemRead", "seUserMemAddr", "seUserMemValue",
-                                          "btnUserMemWrite", "cbUserMemWriteVerify", "btnUserMemLoadFile",
-                                          "btnUserMemSaveFile", "btnTestUserMem"};
-    QTest::newRow("NivUX status") << Names{"cbAinstallDraw", "btnAinstallClear", "cbLogErrorsNivuxStatus",
-                                           "cbNivUXShowPersistentStatus", "btnNivUXClearPersistentStatus",
+    QTest::newRow("user memory") << Names{"seUserMemBankSel",   "btnUserMemRead",     "seUserMemAddr",
+                                          "seUserMemValue",     "btnUserMemWrite",    "cbUserMemWriteVerify",
+                                          "btnUserMemLoadFile", "btnUserMemSaveFile", "btnTestUserMem"};
+    QTest::newRow("NivUX status") << Names{"cbAinstallDraw",
+                                           "btnAinstallClear",
+                                           "cbLogErrorsNivuxStatus",
+                                           "cbNivUXShowPersistentStatus",
+                                           "btnNivUXClearPersistentStatus",
                                            "btnACopyClipboard"};
     QTest::newRow("pages, then the right-hand column")
-        << Names{"seFrequency", "sePosMTlen", "btnReadDirect", "btnReadEDS", "btnBankRead", "btnACopyClipboard",
-                 "cbLogComms", "edSerijskaVpis", "btnVpisSerijske", "Memo1"};
+        << Names{"seFrequency",       "sePosMTlen", "btnReadDirect",  "btnReadEDS",      "btnBankRead",
+                 "btnACopyClipboard", "cbLogComms", "edSerijskaVpis", "btnVpisSerijske", "Memo1"};
   }
   void tabOrder() {
     QFETCH(QStringList, order);
@@ -561,7 +577,8 @@ class TestMainWindow : public QObject {
     window->SetFullWidth();
     window->Memo1->setPlainText("old line");
     window->ShowLogMemo(fullWidth);
-    QCOMPARE(window->width(), fullWidth ? window->DesignWidth : window->Page->x() + window->Page->width() + 14);
+    QCOMPARE(window->width(),
+             fullWidth ? window->DesignWidth : window->Page->x() + window->Page->width() + 14);
     QVERIFY(!window->Memo1->isHidden());
     QVERIFY(window->Memo1->toPlainText().isEmpty());
   }
@@ -663,7 +680,8 @@ class TestMainWindow : public QObject {
     LogCommsEnabled = false;
     QStringList bankWrites;
     for (const QString &line : CommLog.split(QStringLiteral("\r\n")))
-      if (line.startsWith(QLatin1String("TX:Ws")) && line.endsWith(QLatin1String(":064"))) bankWrites << line.mid(3);
+      if (line.startsWith(QLatin1String("TX:Ws")) && line.endsWith(QLatin1String(":064")))
+        bankWrites << line.mid(3);
     QCOMPARE(bankWrites, writes);
   }
 };

@@ -58,22 +58,26 @@ class TestNivUXStatus : public QObject {
     QTest::newRow("16-bit clear") << 2 << 0x0000u << "gggggggggggggg" << QStringList{};
     QTest::newRow("16-bit all set, log order")
         << 1 << 0xFFFFu << "rorrroorlrrrro"
-        << QStringList{"E: Clipping",         "W: Signal High",       "E: Sensor Reset", "E: Sync error",
-                       "W: Signal low",       "E: Signal lost",       "W: Temperature",  "E: Vref out of range",
-                       "E: Invalid decoding", "E: Acceleration error"};
+        << QStringList{"E: Clipping",          "W: Signal High",       "E: Sensor Reset",
+                       "E: Sync error",        "W: Signal low",        "E: Signal lost",
+                       "W: Temperature",       "E: Vref out of range", "E: Invalid decoding",
+                       "E: Acceleration error"};
     QTest::newRow("16-bit bits 7 and 2 not shown") << 2 << 0x0084u << "gggggggggggggg" << QStringList{};
 
     QTest::newRow("family 3 bits 10 and 8")
         << 3 << 0x0500u << "gggg--gggrg-gg" << QStringList{"W: High Speed", "E: Acceleration"};
-    QTest::newRow("family 3 bit 10 alone") << 3 << 0x0400u << "gggg--gggog-gg" << QStringList{"W: High Speed"};
-    QTest::newRow("family 3 bit 11 alone") << 3 << 0x0800u << "gggo--ggggg-gg" << QStringList{"W: Mag Pattern"};
+    QTest::newRow("family 3 bit 10 alone")
+        << 3 << 0x0400u << "gggg--gggog-gg" << QStringList{"W: High Speed"};
+    QTest::newRow("family 3 bit 11 alone")
+        << 3 << 0x0800u << "gggo--ggggg-gg" << QStringList{"W: Mag Pattern"};
     QTest::newRow("family 3 bits 11 and 7")
         << 3 << 0x0880u << "gggr--ggggg-gg" << QStringList{"W: Mag Pattern", "E: Mag Pattern"};
     QTest::newRow("family 3 bits 2-14, log order")
         << 3 << 0x7FFCu << "rorr--orlrr-ro"
-        << QStringList{"W: High Speed", "W: Temperature",  "W: Signal Low",  "W: Signal High", "W: Mag Pattern",
-                       "E: Multiturn",  "E: Acceleration", "E: Mag Pattern", "E: Signal Lost", "E: Clipping",
-                       "E: System",     "E: Power Supply", "E: FactoryData"};
+        << QStringList{"W: High Speed",  "W: Temperature", "W: Signal Low",   "W: Signal High",
+                       "W: Mag Pattern", "E: Multiturn",   "E: Acceleration", "E: Mag Pattern",
+                       "E: Signal Lost", "E: Clipping",    "E: System",       "E: Power Supply",
+                       "E: FactoryData"};
     QTest::newRow("family 3 upper half ignored") << 3 << 0xFFFF0003u << "gggg--ggggg-gg" << QStringList{};
   }
 
@@ -163,7 +167,8 @@ class TestNivUXStatus : public QObject {
     signature.KVT_Serial = QStringLiteral("AB1234");
     signature.KVT_FWverStr = QStringLiteral("2.3.8.9600");
     QCOMPARE(AirGapStatisticsText(signature, airGaps),
-             QStringLiteral("Part number: QD049-A1\r\nSerial number: AB1234\r\nFW version: 2.3.8.9600\r\n") + tail);
+             QStringLiteral("Part number: QD049-A1\r\nSerial number: AB1234\r\nFW version: 2.3.8.9600\r\n") +
+                 tail);
   }
 };
 

@@ -102,7 +102,8 @@ class TestNivUXStatusPage : public QObject {
     QTest::addColumn<qint32>("kept");
     QTest::newRow("0 counts as 1") << "nivux" << 0.0 << "0" << 1;
     QTest::newRow("32-bit level") << "nivux-b2" << 70000.0 << "70000" << 70000;
-    QTest::newRow("bit 31 set saturates") << "nivux-b2" << 3.0e9 << "3000000000" << std::numeric_limits<qint32>::max();
+    QTest::newRow("bit 31 set saturates")
+        << "nivux-b2" << 3.0e9 << "3000000000" << std::numeric_limits<qint32>::max();
   }
 
   void signalLevels() {
@@ -233,10 +234,11 @@ class TestNivUXStatusPage : public QObject {
     TMainForm &form = page.form;
     for (int i = 0; i < 21; ++i) form.serSignal->addPoint(i, i < 20 ? 100.5 : 102.5);
     form.btnACopyClipboardClick();
-    QCOMPARE(QGuiApplication::clipboard()->text(), AirGapStatisticsText(EncoderSignature, form.serSignal->yValues()));
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             AirGapStatisticsText(EncoderSignature, form.serSignal->yValues()));
     QVERIFY(QGuiApplication::clipboard()->text().startsWith(QLatin1String("Part number: QD049")));
-    QVERIFY(
-        QGuiApplication::clipboard()->text().endsWith(QStringLiteral("Min: 100 µm\r\nMax: 102 µm\r\nAvg: 101 µm\r\n")));
+    QVERIFY(QGuiApplication::clipboard()->text().endsWith(
+        QStringLiteral("Min: 100 µm\r\nMax: 102 µm\r\nAvg: 101 µm\r\n")));
   }
 };
 

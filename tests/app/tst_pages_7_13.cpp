@@ -7,6 +7,7 @@
 #include "app/PageParts.h"
 #include "link/Serial_driver.h"
 
+#include <qcustomplot.h>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -15,7 +16,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QtTest>
-#include <qcustomplot.h>
 
 namespace {
 
@@ -71,7 +71,9 @@ void TestPages7To13::controlsExistWithCaptionHintAndState_data() {
   QTest::addColumn<QString>("hint");
   QTest::addColumn<int>("state");
   const auto row = [](const char *page, const char *name, const QString &caption, const QString &hint = {},
-                      int state = Plain) { QTest::newRow(name) << QString(page) << caption << hint << state; };
+                      int state = Plain) {
+    QTest::newRow(name) << QString(page) << caption << hint << state;
+  };
 
   const char *config = "TabNivUXConfig";
   for (const char *name : {"edAC_Offset", "edAC_PosFiltVal", "edAC_PosFiltSpeed", "edAC_VelFiltVal",
@@ -180,13 +182,16 @@ void TestPages7To13::controlsExistWithCaptionHintAndState_data() {
   row(dravoStatus, "GroupBox6", " BBM Multiturn Status ");
   row(dravoStatus, "pnlObbmBAT_ERR", "BAT_ERR", "Battery voltage is below required level.");
   row(dravoStatus, "pnlObbmPOS_ERR", "POS_ERR", "General error in position.");
-  row(dravoStatus, "pnlObbmCOMM_WNG", "COMM_WNG", "Communication error occured during regular status checking.");
+  row(dravoStatus, "pnlObbmCOMM_WNG", "COMM_WNG",
+      "Communication error occured during regular status checking.");
   row(dravoStatus, "pnlObbmSPEED_ERR", "SPEED_ERR",
-      "Encoder’s position changed during initialization. This could cause an error at writing a new MT counter "
+      "Encoder’s position changed during initialization. This could cause an error at writing a new MT "
+      "counter "
       "value.");
   row(dravoStatus, "pnlObbmBAT_WNG", "BAT_WNG", "Battery voltage is near minimum level.");
   row(dravoStatus, "pnlObbmCOMM_ERR", "COMM_ERR",
-      "Error at internal encoder communication. The cause for this could be physical damage on the communication "
+      "Error at internal encoder communication. The cause for this could be physical damage on the "
+      "communication "
       "lines or irregular intialization procedure.");
   row(dravoStatus, "pnlObbmPOS_WNG", "POS_WNG",
       "Multiturn value is checked at a regular interval. Error was detected during this check. See POS_ERR. "
@@ -213,8 +218,8 @@ void TestPages7To13::controlsExistWithCaptionHintAndState_data() {
   row(test, "btn2", "Max update rate");
   row(test, "cbShranjujMeritveDetail", "Record position, status and air gap");
   row(test, "btnPositionNoise", "Position Noise", "Pomeri statistiko pozicijskega šuma", Hidden);
-  row(test, "cbTestSignalLevel", "SignalLevel", "Pri statistiki meri tudi Signal level (manjše število vzorcev!)",
-      Hidden);
+  row(test, "cbTestSignalLevel", "SignalLevel",
+      "Pri statistiki meri tudi Signal level (manjše število vzorcev!)", Hidden);
   row(test, "cbShranjujMeritvePosFAST", "Record position to file (Super-fast, blocking)",
       "NOTE: Enabling this function will make software un-responsive for selected recording duration!!");
   row(test, "cbLogComms", "Log comms");
@@ -286,19 +291,25 @@ void TestPages7To13::lampsStartInTheirColour() {
 void TestPages7To13::tabOrderFollowsTheTable_data() {
   QTest::addColumn<QStringList>("order");
   QTest::newRow("TabNivUXConfig") << QStringList{
-      "edAC_Offset",         "btnNivUXconfigRead", "edAC_PosFiltVal",     "edAC_PosFiltSpeed",
-      "edAC_VelFiltVal",     "edAC_VelFiltSpeed",  "edAC_multiturn",      "btnNivUXconfigWrite",
-      "btnAC_NewMultiturn",  "btnAC_ResetToFactory", "btnNivuxSetZero",   "edAC_WriteProtect",
+      "edAC_Offset",        "btnNivUXconfigRead",   "edAC_PosFiltVal", "edAC_PosFiltSpeed",
+      "edAC_VelFiltVal",    "edAC_VelFiltSpeed",    "edAC_multiturn",  "btnNivUXconfigWrite",
+      "btnAC_NewMultiturn", "btnAC_ResetToFactory", "btnNivuxSetZero", "edAC_WriteProtect",
       "edAC_MTarc"};
   QTest::newRow("TabNivUXErrorMap") << QStringList{"btnNivUXErrMapRead", "btnErrorMapSaveFile",
                                                    "btnErroMapLoadFile", "btn1"};
   QTest::newRow("tabCalibration") << QStringList{"edACAL_arc", "btnAC_StartCal", "edACAL_timeout",
                                                  "btnCopySelfCalResults"};
-  QTest::newRow("TabNivUXDebug") << QStringList{"btnNivUXDebugUnlock", "btnNivUXDebugRead", "btnDbgOvojnicaReset",
-                                                "btnDbgMaxUpdate", "btnNivUXReadHardFault"};
-  QTest::newRow("tabDravoConfig") << QStringList{
-      "edOC0_00",            "edOC_multiturn",     "btnOC_NewMultiturn", "btnOC_ResetToFactory",
-      "btnDravoConfigWrite", "btnDravoConfigRead", "btnDravoZero",       "edOC0_2E"};
+  QTest::newRow("TabNivUXDebug") << QStringList{"btnNivUXDebugUnlock", "btnNivUXDebugRead",
+                                                "btnDbgOvojnicaReset", "btnDbgMaxUpdate",
+                                                "btnNivUXReadHardFault"};
+  QTest::newRow("tabDravoConfig") << QStringList{"edOC0_00",
+                                                 "edOC_multiturn",
+                                                 "btnOC_NewMultiturn",
+                                                 "btnOC_ResetToFactory",
+                                                 "btnDravoConfigWrite",
+                                                 "btnDravoConfigRead",
+                                                 "btnDravoZero",
+                                                 "edOC0_2E"};
   // The power-cycling group's members take their turn where the group stands.
   QTest::newRow("tabTest") << QStringList{"cbShranjujMeritveDebug",
                                           "seCasShranjevanja",
@@ -326,7 +337,8 @@ void TestPages7To13::tabOrderFollowsTheTable() {
   // order, the named controls that Tab stops at.
   QStringList seen;
   for (QWidget *next = page->nextInFocusChain(); next != page; next = next->nextInFocusChain()) {
-    if (order.contains(next->objectName()) && page->isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus))
+    if (order.contains(next->objectName()) && page->isAncestorOf(next) &&
+        (next->focusPolicy() & Qt::TabFocus))
       seen << next->objectName();
   }
   QCOMPARE(seen, order);

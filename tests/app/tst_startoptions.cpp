@@ -22,25 +22,26 @@ void TestStartOptions::parse_data() {
   QTest::addColumn<bool>("error");
 
   const QStringList none;
-  QTest::newRow("nothing") << none << false << "nivux" << "" << 8000 << none << false;
-  QTest::newRow("default profile") << QStringList{"--simulate"} << true << "nivux" << "" << 8000 << none << false;
+  QTest::newRow("nothing") << none << false << "nivux"
+                           << "" << 8000 << none << false;
+  QTest::newRow("default profile") << QStringList{"--simulate"} << true << "nivux"
+                                   << "" << 8000 << none << false;
   QTest::newRow("profile, switch kept first")
-      << QStringList{"--simulate", "dravo", "/PROIZVODNJA"} << true << "dravo" << "" << 8000
-      << QStringList{"/PROIZVODNJA"} << false;
-  QTest::newRow("switch is not a profile")
-      << QStringList{"--simulate", "/proizvodnja"} << true << "nivux" << "" << 8000 << QStringList{"/proizvodnja"}
-      << false;
-  QTest::newRow("switch before the option")
-      << QStringList{"/PROIZVODNJA", "--simulate", "zt"} << true << "zt" << "" << 8000
-      << QStringList{"/PROIZVODNJA"} << false;
-  QTest::newRow("screenshot")
-      << QStringList{"--simulate", "--screenshot", "shot.png", "--quit-after", "3000"} << true << "nivux"
-      << "shot.png" << 3000 << none << false;
-  QTest::newRow("unknown profile") << QStringList{"--simulate", "bogus"} << true << "bogus" << "" << 8000 << none
-                                   << true;
-  QTest::newRow("screenshot without file") << QStringList{"--screenshot"} << false << "nivux" << "" << 8000 << none
-                                           << true;
-  QTest::newRow("bad time") << QStringList{"--quit-after", "soon"} << false << "nivux" << "" << 0 << none << true;
+      << QStringList{"--simulate", "dravo", "/PROIZVODNJA"} << true << "dravo"
+      << "" << 8000 << QStringList{"/PROIZVODNJA"} << false;
+  QTest::newRow("switch is not a profile") << QStringList{"--simulate", "/proizvodnja"} << true << "nivux"
+                                           << "" << 8000 << QStringList{"/proizvodnja"} << false;
+  QTest::newRow("switch before the option") << QStringList{"/PROIZVODNJA", "--simulate", "zt"} << true << "zt"
+                                            << "" << 8000 << QStringList{"/PROIZVODNJA"} << false;
+  QTest::newRow("screenshot") << QStringList{"--simulate", "--screenshot", "shot.png", "--quit-after", "3000"}
+                              << true << "nivux"
+                              << "shot.png" << 3000 << none << false;
+  QTest::newRow("unknown profile") << QStringList{"--simulate", "bogus"} << true << "bogus"
+                                   << "" << 8000 << none << true;
+  QTest::newRow("screenshot without file") << QStringList{"--screenshot"} << false << "nivux"
+                                           << "" << 8000 << none << true;
+  QTest::newRow("bad time") << QStringList{"--quit-after", "soon"} << false << "nivux"
+                            << "" << 0 << none << true;
 }
 
 void TestStartOptions::parse() {

@@ -31,11 +31,9 @@ class PtyPeer {
   };
   using Answer = QList<Piece>;
 
-  PtyPeer()
-  {
+  PtyPeer() {
     master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0)
-      return;
+    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
     slavePath_ = QString::fromLocal8Bit(::ptsname(master_));
     // A slave descriptor held here keeps the master from seeing a hang-up while the
     // client has the port closed, and sets raw mode before the client opens it.
@@ -47,41 +45,35 @@ class PtyPeer {
     thread_ = std::thread([this] { Run(); });
   }
 
-  ~PtyPeer()
-  {
+  ~PtyPeer() {
     stop_ = true;
-    if (thread_.joinable())
-      thread_.join();
+    if (thread_.joinable()) thread_.join();
     CloseAll();
   }
 
   QString slavePath() const { return slavePath_; }
 
   // Queues the answer to the next command; a command without a queued answer gets none.
-  void answer(const Answer &pieces)
-  {
+  void answer(const Answer &pieces) {
     std::lock_guard lock(mutex_);
     answers_.push_back(pieces);
   }
   void answer(const QByteArray &bytes) { answer(Answer{Piece{0, bytes, false}}); }
 
   // Writes bytes at once, unasked.
-  void send(const QByteArray &bytes)
-  {
+  void send(const QByteArray &bytes) {
     std::lock_guard lock(mutex_);
     (void)::write(master_, bytes.constData(), size_t(bytes.size()));
   }
 
   // The commands received so far, and clears the record.
-  QList<QByteArray> takeCommands()
-  {
+  QList<QByteArray> takeCommands() {
     std::lock_guard lock(mutex_);
     return std::exchange(commands_, {});
   }
 
   // Blocks until every queued answer has been given (at most timeoutMs).
-  bool waitAnswered(int timeoutMs = 5000)
-  {
+  bool waitAnswered(int timeoutMs = 5000) {
     std::unique_lock lock(mutex_);
     return answered_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
                               [this] { return answers_.empty() && !answering_; });
@@ -89,32 +81,30 @@ class PtyPeer {
 
  private:
   // Commands carry no terminator; their length follows from their first letters.
-  static qsizetype CommandLength(const QByteArray &input)
-  {
-    if (input.startsWith("Ws") || input.startsWith("Wbf") || input.startsWith("Wcn"))
-      return 9;
-    if (input.startsWith('W') && input.size() < 3)
-      return 0;
+  static qsizetype CommandLength(const QByteArray &input) {
+    if (input.startsWith("Ws") || input.startsWith("Wbf") || input.startsWith("Wcn")) return 9;
+    if (input.startsWith('W') && input.size() < 3) return 0;
     switch (input.at(0)) {
-      case 'R': return 7;
-      case 'M': return 3;
-      case 'B': return 2;
-      default: return 1;
+      case 'R':
+        return 7;
+      case 'M':
+        return 3;
+      case 'B':
+        return 2;
+      default:
+        return 1;
     }
   }
 
-  void Run()
-  {
+  void Run() {
     QByteArray input;
     while (!stop_) {
       // A negative descriptor (after a hang-up) is ignored: poll just sleeps.
       pollfd descriptor{master_, POLLIN, 0};
-      if (::poll(&descriptor, 1, 10) <= 0 || !(descriptor.revents & POLLIN))
-        continue;
+      if (::poll(&descriptor, 1, 10) <= 0 || !(descriptor.revents & POLLIN)) continue;
       char chunk[256];
       const ssize_t read = ::read(master_, chunk, sizeof chunk);
-      if (read <= 0)
-        continue;
+      if (read <= 0) continue;
       input.append(chunk, read);
       for (qsizetype length = CommandLength(input); length > 0 && input.size() >= length;
            length = input.isEmpty() ? 0 : CommandLength(input)) {
@@ -134,8 +124,7 @@ class PtyPeer {
     }
   }
 
-  void Give(const Answer &pieces)
-  {
+  void Give(const Answer &pieces) {
     for (const Piece &piece : pieces) {
       std::this_thread::sleep_for(std::chrono::milliseconds(piece.delayMs));
       std::lock_guard lock(mutex_);
@@ -149,12 +138,9 @@ class PtyPeer {
     answered_.notify_all();
   }
 
-  void CloseAll()
-  {
-    if (slave_ >= 0)
-      ::close(std::exchange(slave_, -1));
-    if (master_ >= 0)
-      ::close(std::exchange(master_, -1));
+  void CloseAll() {
+    if (slave_ >= 0) ::close(std::exchange(slave_, -1));
+    if (master_ >= 0) ::close(std::exchange(master_, -1));
   }
 
   int master_ = -1;

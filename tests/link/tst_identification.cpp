@@ -13,8 +13,7 @@ class TestIdentification : public QObject {
  private:
   std::unique_ptr<sim::PtyServer> server;
 
-  bool connectTo(const std::string &profile, const sim::Faults &faults = {})
-  {
+  bool connectTo(const std::string &profile, const sim::Faults &faults = {}) {
     server = std::make_unique<sim::PtyServer>(sim::Options{.profile = profile, .faults = faults});
     std::string error;
     if (!server->start(&error)) {
@@ -27,57 +26,51 @@ class TestIdentification : public QObject {
     return InterfacePort != InvalidPortHandle;
   }
 
-  void setRegisters(int bank, int address, const QByteArray &bytes)
-  {
+  void setRegisters(int bank, int address, const QByteArray &bytes) {
     server->withModel([&](sim::Model &model) {
-      for (int i = 0; i < bytes.size(); ++i)
-        model.setReg(bank, address + i, quint8(bytes.at(i)));
+      for (int i = 0; i < bytes.size(); ++i) model.setReg(bank, address + i, quint8(bytes.at(i)));
     });
   }
 
-  int selectedBank()
-  {
+  int selectedBank() {
     int bank = -1;
     server->withModel([&](sim::Model &model) { bank = model.selectedBank(); });
     return bank;
   }
 
   // The bank-2 identification block with its checksum byte made right again.
-  void fixBank2Checksum()
-  {
+  void fixBank2Checksum() {
     server->withModel([](sim::Model &model) {
       quint8 sum = 0;
-      for (int address = 0; address < 63; ++address)
-        sum = quint8(sum + model.reg(2, address));
+      for (int address = 0; address < 63; ++address) sum = quint8(sum + model.reg(2, address));
       model.setReg(2, 63, sum);
     });
   }
 
  private slots:
-  void cleanup()
-  {
+  void cleanup() {
     ShutdownProtocol();
     server.reset();
   }
 
-  void everyKind_data()
-  {
+  void everyKind_data() {
     QTest::addColumn<QString>("profile");
     QTest::addColumn<bool>("result");
     QTest::addColumn<int>("family");
     QTest::addColumn<QString>("partNumber");
     QTest::addColumn<QString>("version");
     QTest::addColumn<bool>("extendedSerial");
-    QTest::newRow("NivUX") << "nivux" << true << 2 << "QD049-R06-MT12-ST19" << "2.5.8.9570" << true;
-    QTest::newRow("NivUX earlier layout") << "nivux-v1" << true << 1 << "QD080-P01-A12" << "2.3.8.2589" << false;
-    QTest::newRow("NivUX bank-2 block") << "nivux-b2" << true << 3 << "NU150-B2-R06-16-20" << "4.2.0.10234.5A17C0DE"
-                                        << false;
+    QTest::newRow("NivUX") << "nivux" << true << 2 << "QD049-R06-MT12-ST19"
+                           << "2.5.8.9570" << true;
+    QTest::newRow("NivUX earlier layout") << "nivux-v1" << true << 1 << "QD080-P01-A12"
+                                          << "2.3.8.2589" << false;
+    QTest::newRow("NivUX bank-2 block") << "nivux-b2" << true << 3 << "NU150-B2-R06-16-20"
+                                        << "4.2.0.10234.5A17C0DE" << false;
     QTest::newRow("Dravo") << "dravo" << true << 4 << "KX064-SC-M12-24" << QString() << false;
     QTest::newRow("ZT") << "zt" << true << 5 << "ZT50-1025-M13" << QString() << false;
     QTest::newRow("another maker") << "foreign" << false << 0 << QString() << QString() << false;
   }
-  void everyKind()
-  {
+  void everyKind() {
     QFETCH(QString, profile);
     QFETCH(bool, result);
     QFETCH(int, family);
@@ -92,10 +85,8 @@ class TestIdentification : public QObject {
     QCOMPARE(EncoderFamily, family);
     QCOMPARE(signature.Profile, 0x62);
     QCOMPARE(signature.EDS_Common_bank_num, quint16(40));
-    if (!partNumber.isEmpty())
-      QCOMPARE(signature.KVT_PartNumber, partNumber);
-    if (!version.isEmpty())
-      QCOMPARE(signature.KVT_FWverStr, version);
+    if (!partNumber.isEmpty()) QCOMPARE(signature.KVT_PartNumber, partNumber);
+    if (!version.isEmpty()) QCOMPARE(signature.KVT_FWverStr, version);
     if (result) {
       QVERIFY(!signature.KVT_Serial.isEmpty());
       QVERIFY(CommErrorText.isEmpty());
@@ -103,8 +94,7 @@ class TestIdentification : public QObject {
     QCOMPARE(!signature.KVT_ExtendedSerial.isEmpty(), extendedSerial);
   }
 
-  void deviceIdKindTakesItsLengthsFromRegister0_data()
-  {
+  void deviceIdKindTakesItsLengthsFromRegister0_data() {
     QTest::addColumn<int>("register0");
     QTest::addColumn<bool>("result");
     QTest::addColumn<int>("multiturnBits");
@@ -114,15 +104,13 @@ class TestIdentification : public QObject {
     QTest::newRow("code 3, multiturn code 3") << 0x63 << true << 24 << 13;
     QTest::newRow("unknown code keeps the lengths") << 0x02 << false << 1 << 2;
   }
-  void deviceIdKindTakesItsLengthsFromRegister0()
-  {
+  void deviceIdKindTakesItsLengthsFromRegister0() {
     QFETCH(int, register0);
     QFETCH(bool, result);
     QFETCH(int, multiturnBits);
     QFETCH(int, singleturnBits);
     QVERIFY(connectTo("devid"));
-    if (register0 >= 0)
-      setRegisters(0, 0x00, QByteArray(1, char(register0)));
+    if (register0 >= 0) setRegisters(0, 0x00, QByteArray(1, char(register0)));
     MultiturnBits = 1;
     SingleturnBits = 2;
     EdsDataLength = 0;
@@ -132,21 +120,18 @@ class TestIdentification : public QObject {
     QCOMPARE(EncoderSignature.DeviceID, Q_UINT64_C(0x56583237C0C3));
     QCOMPARE(MultiturnBits, multiturnBits);
     QCOMPARE(SingleturnBits, singleturnBits);
-    if (result)
-      QCOMPARE(EdsDataLength, multiturnBits + singleturnBits);
+    if (result) QCOMPARE(EdsDataLength, multiturnBits + singleturnBits);
   }
 
-  void serialNumberInBase36_data()
-  {
+  void serialNumberInBase36_data() {
     QTest::addColumn<quint32>("serial");
     QTest::addColumn<QString>("decoded");
     QTest::newRow("zero") << 0u << "000000";
     QTest::newRow("last digit") << 35u << "00000Z";
     QTest::newRow("carry") << 36u << "000010";
-    QTest::newRow("higher digits fall off") << 2176782337u << "000001";   // 36^6 + 1
+    QTest::newRow("higher digits fall off") << 2176782337u << "000001";  // 36^6 + 1
   }
-  void serialNumberInBase36()
-  {
+  void serialNumberInBase36() {
     QFETCH(quint32, serial);
     QFETCH(QString, decoded);
     QVERIFY(connectTo("nivux"));
@@ -156,8 +141,7 @@ class TestIdentification : public QObject {
     QCOMPARE(EncoderSignature.KVT_SerialDecoded, decoded);
   }
 
-  void partNumberPrefixOverridesTheBank2Marker()
-  {
+  void partNumberPrefixOverridesTheBank2Marker() {
     QVERIFY(connectTo("dravo"));
     setRegisters(0, 0x77, QByteArray(1, 4));
     QVERIFY(ReadEncoderSignature());
@@ -165,8 +149,7 @@ class TestIdentification : public QObject {
     QVERIFY(selectedBank() != 2);
   }
 
-  void minorVersion4ReadsNoExtendedSerial()
-  {
+  void minorVersion4ReadsNoExtendedSerial() {
     QVERIFY(connectTo("nivux"));
     setRegisters(0, 0x31, QByteArray("\x00\x04", 2));
     QVERIFY(ReadEncoderSignature());
@@ -175,8 +158,7 @@ class TestIdentification : public QObject {
     QCOMPARE(selectedBank(), 0);
   }
 
-  void badBank2ChecksumFailsOnce()
-  {
+  void badBank2ChecksumFailsOnce() {
     sim::Faults faults;
     faults.badIdentityChecksum = true;
     QVERIFY(connectTo("nivux-b2", faults));
@@ -188,8 +170,7 @@ class TestIdentification : public QObject {
     QCOMPARE(EncoderSignature.KVT_PartNumber, QStringLiteral("NU150-B2-R06-16-20"));
   }
 
-  void longSerialTextLeavesNoDecodedSerial()
-  {
+  void longSerialTextLeavesNoDecodedSerial() {
     QVERIFY(connectTo("nivux-b2"));
     setRegisters(2, 0x00, QByteArray("ABCDEFGHIJKLMNOP"));
     fixBank2Checksum();
@@ -198,12 +179,12 @@ class TestIdentification : public QObject {
     QCOMPARE(EncoderSignature.KVT_SerialDecoded, QString());
   }
 
-  void noEncoderFailsWithTheWords()
-  {
+  void noEncoderFailsWithTheWords() {
     QVERIFY(connectTo("none"));
     EncoderSignature.KVT_Serial = QStringLiteral("old");
     QVERIFY(!ReadEncoderSignature());
-    QVERIFY2(CommErrorText.startsWith(QStringLiteral("BiSS Timeout\r\nCMD: R64:064")), qPrintable(CommErrorText));
+    QVERIFY2(CommErrorText.startsWith(QStringLiteral("BiSS Timeout\r\nCMD: R64:064")),
+             qPrintable(CommErrorText));
     QCOMPARE(EncoderSignature.KVT_Serial, QString());
     QCOMPARE(EncoderSignature.EDS_Common_bank_num, NoBank);
   }

@@ -14,8 +14,7 @@ class TestOrodja : public QObject {
  private slots:
   void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
 
-  void formatNumber_data()
-  {
+  void formatNumber_data() {
     QTest::addColumn<double>("value");
     QTest::addColumn<int>("precision");
     QTest::addColumn<int>("digits");
@@ -34,8 +33,7 @@ class TestOrodja : public QObject {
     QTest::newRow("rounding makes it too long") << 99999.7 << 5 << 0 << "1.0000E5";
     QTest::newRow("negative scientific") << -2.5e12 << 3 << 2 << "-2.50E12";
   }
-  void formatNumber()
-  {
+  void formatNumber() {
     QFETCH(double, value);
     QFETCH(int, precision);
     QFETCH(int, digits);
@@ -43,8 +41,7 @@ class TestOrodja : public QObject {
     QCOMPARE(FormatNumber(value, precision, digits), text);
   }
 
-  void formatNumberUsesTheLocalesSeparators()
-  {
+  void formatNumberUsesTheLocalesSeparators() {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     const QString grouped = FormatNumber(1884.77050781, 15, 4);
     const QString scientific = FormatNumber(123456.0, 4, 1);
@@ -53,8 +50,7 @@ class TestOrodja : public QObject {
     QCOMPARE(scientific, QStringLiteral("1,235E5"));
   }
 
-  void roundHalfEven_data()
-  {
+  void roundHalfEven_data() {
     QTest::addColumn<double>("value");
     QTest::addColumn<qint64>("rounded");
     QTest::newRow("half down to even") << 2.5 << qint64(2);
@@ -64,30 +60,26 @@ class TestOrodja : public QObject {
     QTest::newRow("below half") << 2.4999 << qint64(2);
     QTest::newRow("above half") << -2.5001 << qint64(-3);
   }
-  void roundHalfEven()
-  {
+  void roundHalfEven() {
     QFETCH(double, value);
     QFETCH(qint64, rounded);
     QCOMPARE(RoundHalfEven(value), rounded);
   }
 
-  void toBinaryText()
-  {
+  void toBinaryText() {
     QCOMPARE(ToBinaryText(8, 0x1A5), QStringLiteral("10100101"));
     QCOMPARE(ToBinaryText(64, quint64(1) << 63), QStringLiteral("1") + QString(63, '0'));
     QCOMPARE(ToBinaryText(0, 5), QString());
   }
 
-  void stripSpaces()
-  {
+  void stripSpaces() {
     QCOMPARE(StripSpaces(QStringLiteral("\t QD 12 A\r\n")), QStringLiteral("QD12A"));
     QCOMPARE(StripSpaces(QString::fromLatin1("AB\0\0", 4)), QStringLiteral("AB"));
     // Inside, only blanks go.
     QCOMPARE(StripSpaces(QStringLiteral("A\tB")), QStringLiteral("A\tB"));
   }
 
-  void hexText_data()
-  {
+  void hexText_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("valid");
     QTest::addColumn<qint64>("value");
@@ -102,30 +94,28 @@ class TestOrodja : public QObject {
     QTest::newRow("hexadecimal without prefix") << "1F" << false << qint64(0);
     QTest::newRow("empty") << "" << false << qint64(0);
   }
-  void hexText()
-  {
+  void hexText() {
     QFETCH(QString, text);
     QFETCH(bool, valid);
     QFETCH(qint64, value);
     const std::optional<qint64> parsed = HexText(text);
     QCOMPARE(parsed.has_value(), valid);
-    if (valid)
-      QCOMPARE(*parsed, value);
+    if (valid) QCOMPARE(*parsed, value);
   }
 
-  void splitFields_data()
-  {
+  void splitFields_data() {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QChar>("separator");
     QTest::addColumn<QStringList>("fields");
     QTest::newRow("empty fields kept") << "a;;b;" << QChar(';') << QStringList{"a", "", "b", ""};
     QTest::newRow("quoted separator") << "\"x;y\";z" << QChar(';') << QStringList{"\"x;y\"", "z"};
-    QTest::newRow("blank separator drops empty fields") << "1  2 3" << QChar(' ') << QStringList{"1", "2", "3"};
+    QTest::newRow("blank separator drops empty fields")
+        << "1  2 3" << QChar(' ') << QStringList{"1", "2", "3"};
     QTest::newRow("last field always added") << "1 " << QChar(' ') << QStringList{"1", ""};
-    QTest::newRow("long field cut") << QString(300, 'a') + ";b" << QChar(';') << QStringList{QString(255, 'a'), "b"};
+    QTest::newRow("long field cut") << QString(300, 'a') + ";b" << QChar(';')
+                                    << QStringList{QString(255, 'a'), "b"};
   }
-  void splitFields()
-  {
+  void splitFields() {
     QFETCH(QString, line);
     QFETCH(QChar, separator);
     QFETCH(QStringList, fields);
@@ -134,8 +124,7 @@ class TestOrodja : public QObject {
 
   void commaToPoint() { QCOMPARE(CommaToPoint(QStringLiteral("1,5;2,25")), QStringLiteral("1.5;2.25")); }
 
-  void waitMsKeepsEventsFlowing()
-  {
+  void waitMsKeepsEventsFlowing() {
     bool fired = false;
     QTimer::singleShot(0, this, [&fired] { fired = true; });
     WaitMs(0);
@@ -151,8 +140,7 @@ class TestOrodja : public QObject {
     QVERIFY(elapsed.elapsed() >= 50);
   }
 
-  void waitMsEndsWhenTheApplicationQuits()
-  {
+  void waitMsEndsWhenTheApplicationQuits() {
     QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
     QElapsedTimer elapsed;
     elapsed.start();
@@ -160,8 +148,7 @@ class TestOrodja : public QObject {
     QVERIFY(elapsed.elapsed() < 30000);
   }
 
-  void copyToClipboard()
-  {
+  void copyToClipboard() {
     CopyToClipboard(QStringLiteral("air gap 0.5"));
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("air gap 0.5"));
   }

@@ -15,14 +15,12 @@ class TestPortList : public QObject {
   QTemporaryDir sysfs;
 
   // class/tty/<name>/device/driver -> a driver folder called driverName
-  void addTty(const QString &name, const QString &driverName)
-  {
+  void addTty(const QString &name, const QString &driverName) {
     const QString driverFolder = sysfs.filePath(QStringLiteral("bus/drivers/") + driverName);
     QVERIFY(QDir().mkpath(driverFolder));
     const QString device = sysfs.filePath(QStringLiteral("devices/") + name);
     QVERIFY(QDir().mkpath(device));
-    if (!driverName.isEmpty())
-      QVERIFY(QFile::link(driverFolder, device + QStringLiteral("/driver")));
+    if (!driverName.isEmpty()) QVERIFY(QFile::link(driverFolder, device + QStringLiteral("/driver")));
     QVERIFY(QDir().mkpath(sysfs.filePath(QStringLiteral("class/tty"))));
     const QString entry = sysfs.filePath(QStringLiteral("class/tty/") + name);
     QVERIFY(QDir().mkpath(entry));
@@ -30,17 +28,15 @@ class TestPortList : public QObject {
   }
 
  private slots:
-  void initTestCase()
-  {
+  void initTestCase() {
     QVERIFY(sysfs.isValid());
     addTty(QStringLiteral("ttyACM1"), QStringLiteral("cdc_acm"));
     addTty(QStringLiteral("ttyACM10"), QStringLiteral("cdc_acm"));
     addTty(QStringLiteral("ttyUSB0"), QStringLiteral("ftdi_sio"));
-    addTty(QStringLiteral("ttyS0"), QString());   // no driver link at all
+    addTty(QStringLiteral("ttyS0"), QString());  // no driver link at all
   }
 
-  void candidates_data()
-  {
+  void candidates_data() {
     const QString separator = QDir::listSeparator();
     QTest::addColumn<bool>("withSysfs");
     QTest::addColumn<QString>("extraPorts");
@@ -52,21 +48,18 @@ class TestPortList : public QObject {
         << QStringList{"/dev/a", "/dev/ttyACM1", "/dev/ttyACM10", "/tmp/sim"};
     QTest::newRow("no sysfs") << false << "/tmp/b" + separator + "/tmp/a" << QStringList{"/tmp/a", "/tmp/b"};
   }
-  void candidates()
-  {
+  void candidates() {
     QFETCH(bool, withSysfs);
     QFETCH(QString, extraPorts);
     QFETCH(QStringList, ports);
     QCOMPARE(CandidatePorts(withSysfs ? sysfs.path() : QString(), extraPorts), ports);
   }
 
-  void missingTreeGivesNoDevices()
-  {
+  void missingTreeGivesNoDevices() {
     QCOMPARE(CandidatePorts(sysfs.filePath(QStringLiteral("nothing")), QString()), QStringList{});
   }
 
-  void environmentVariableIsRead()
-  {
+  void environmentVariableIsRead() {
     qputenv("LUMIVATRA_PORTS", "/tmp/lumivatra-test-port");
     const QStringList ports = CandidatePorts();
     qunsetenv("LUMIVATRA_PORTS");

@@ -16,15 +16,13 @@ class TestSerialDriver : public QObject {
   TPortHandle port = InvalidPortHandle;
 
   // Waits until bytes are readable in the port's queue without reading them.
-  bool waitQueued()
-  {
+  bool waitQueued() {
     pollfd descriptor{port->handle(), POLLIN, 0};
     return ::poll(&descriptor, 1, 5000) == 1;
   }
 
  private slots:
-  void init()
-  {
+  void init() {
     peer = std::make_unique<PtyPeer>();
     port = OpenPort(peer->slavePath());
     QVERIFY(port != InvalidPortHandle);
@@ -34,14 +32,12 @@ class TestSerialDriver : public QObject {
     CommLog.clear();
   }
 
-  void cleanup()
-  {
+  void cleanup() {
     ClosePort(port);
     peer.reset();
   }
 
-  void openedAt115200With8N1()
-  {
+  void openedAt115200With8N1() {
     QCOMPARE(port->baudRate(), 115200);
     QCOMPARE(port->dataBits(), QSerialPort::Data8);
     QCOMPARE(port->parity(), QSerialPort::NoParity);
@@ -51,8 +47,7 @@ class TestSerialDriver : public QObject {
     QCOMPARE(second, InvalidPortHandle);
   }
 
-  void completesWhenTheReplyIsComplete_data()
-  {
+  void completesWhenTheReplyIsComplete_data() {
     QTest::addColumn<PtyPeer::Answer>("answer");
     QTest::addColumn<quint32>("expectedLength");
     QTest::addColumn<QByteArray>("reply");
@@ -65,8 +60,7 @@ class TestSerialDriver : public QObject {
     QTest::newRow("expected length reached over pieces")
         << PtyPeer::Answer{{0, "12", false}, {50, "34", false}} << 4u << QByteArray("1234");
   }
-  void completesWhenTheReplyIsComplete()
-  {
+  void completesWhenTheReplyIsComplete() {
     QFETCH(PtyPeer::Answer, answer);
     QFETCH(quint32, expectedLength);
     QFETCH(QByteArray, reply);
@@ -77,19 +71,16 @@ class TestSerialDriver : public QObject {
     QCOMPARE(peer->takeCommands(), QList<QByteArray>{"v"});
   }
 
-  void timeOutKeepsThePartialReplyAndLogsBothLines_data()
-  {
+  void timeOutKeepsThePartialReplyAndLogsBothLines_data() {
     QTest::addColumn<QByteArray>("partial");
     QTest::addColumn<QString>("log");
     QTest::newRow("silent device") << QByteArray() << QStringLiteral("TX:v\r\nRX:\r\n");
     QTest::newRow("no carriage return") << QByteArray("U38") << QStringLiteral("TX:v\r\nRX:U38\r\n");
   }
-  void timeOutKeepsThePartialReplyAndLogsBothLines()
-  {
+  void timeOutKeepsThePartialReplyAndLogsBothLines() {
     QFETCH(QByteArray, partial);
     QFETCH(QString, log);
-    if (!partial.isEmpty())
-      peer->answer(partial);
+    if (!partial.isEmpty()) peer->answer(partial);
     ReplyTimeoutMs = 100;
     LogCommsEnabled = true;
     QByteArray reply = "left over";
@@ -98,8 +89,7 @@ class TestSerialDriver : public QObject {
     QCOMPARE(CommLog, log);
   }
 
-  void completeReplyLoggedWithItsCarriageReturn()
-  {
+  void completeReplyLoggedWithItsCarriageReturn() {
     peer->answer("U380-4K\r");
     LogCommsEnabled = true;
     QByteArray reply;
@@ -107,8 +97,7 @@ class TestSerialDriver : public QObject {
     QCOMPARE(CommLog, QStringLiteral("TX:v\r\nRX:U380-4K\r\r\n"));
   }
 
-  void lateReplyBeginsTheNextReply()
-  {
+  void lateReplyBeginsTheNextReply() {
     peer->answer(PtyPeer::Answer{{300, "late\r", false}});
     ReplyTimeoutMs = 100;
     QByteArray reply;
@@ -120,8 +109,7 @@ class TestSerialDriver : public QObject {
     QVERIFY2(reply.startsWith("late\r"), reply.constData());
   }
 
-  void purgeEmptiesBothQueues()
-  {
+  void purgeEmptiesBothQueues() {
     // One part already taken into the port object, one still in the system's queue.
     peer->send("ab");
     QVERIFY(port->waitForReadyRead(5000));
@@ -134,16 +122,14 @@ class TestSerialDriver : public QObject {
     QCOMPARE(reply, QByteArray());
   }
 
-  void receiveReplyTakesWhatIsStillSent()
-  {
+  void receiveReplyTakesWhatIsStillSent() {
     peer->send("TIMEOUT\r");
     QByteArray reply;
     QVERIFY(ReceiveReply(port, 8, reply));
     QCOMPARE(reply, QByteArray("TIMEOUT\r"));
   }
 
-  void invalidHandleSendsAndLogsNothing()
-  {
+  void invalidHandleSendsAndLogsNothing() {
     LogCommsEnabled = true;
     QByteArray reply = "untouched";
     QCOMPARE(Transact(InvalidPortHandle, "v", 0, reply), TransactNoPort);
@@ -156,8 +142,7 @@ class TestSerialDriver : public QObject {
     QCOMPARE(OpenPort(QStringLiteral("/nonexistent/tty")), InvalidPortHandle);
   }
 
-  void hangUpDuringTheExchangeIsAPortFailure()
-  {
+  void hangUpDuringTheExchangeIsAPortFailure() {
     peer->answer(PtyPeer::Answer{{0, "U3", false}, {50, {}, true}});
     QByteArray reply;
     QVERIFY(Transact(port, "v", 0, reply) < TransactTimeout);
@@ -165,8 +150,7 @@ class TestSerialDriver : public QObject {
     QVERIFY(Transact(port, "v", 0, reply) < TransactTimeout);
   }
 
-  void hangUpBeforeTheCommandIsAPortFailure()
-  {
+  void hangUpBeforeTheCommandIsAPortFailure() {
     peer.reset();
     QByteArray reply = "untouched";
     const qint32 status = Transact(port, "v", 0, reply);

@@ -29,7 +29,8 @@ inline std::vector<int> read_bytes(sim::Model &model, int address, int count) {
   const std::string reply = talk(model, command);
   std::vector<int> bytes;
   if (reply.rfind("0:00:", 0) != 0) return bytes;
-  for (int i = 0; i < count; ++i) bytes.push_back(std::stoi(reply.substr(5 + 2 * static_cast<std::size_t>(i), 2), nullptr, 16));
+  for (int i = 0; i < count; ++i)
+    bytes.push_back(std::stoi(reply.substr(5 + 2 * static_cast<std::size_t>(i), 2), nullptr, 16));
   return bytes;
 }
 

@@ -20,46 +20,119 @@ void TestSimCommands::replies_data() {
   QTest::addColumn<QString>("expected");  // regular expression over all replies
 
   const QString any = QStringLiteral("[^\\r]+\\r");
-  QTest::newRow("read one") << "nivux" << "R01:066" << "0:00:62\\r";
-  QTest::newRow("read fixed block") << "nivux" << "R64:064" << "0:00:002862[0-9A-F]{122}\\r";
-  QTest::newRow("read at bank end") << "nivux" << "R04:126" << "1:02:564B0000\\r";
-  QTest::newRow("read last register") << "nivux" << "R01:127" << "0:00:4B\\r";
-  QTest::newRow("read address > 127") << "nivux" << "R01:128" << "2\\r";
-  QTest::newRow("read count > 64") << "nivux" << "R65:000" << "2\\r";
-  QTest::newRow("read count 0") << "nivux" << "R00:000" << "2\\r";
-  QTest::newRow("write") << "nivux" << "Ws183:072" << "0\\r";
-  QTest::newRow("write read-only") << "nivux" << "Ws001:066" << "1\\r";
-  QTest::newRow("write data sheet") << "nivux" << "Ws040:064Ws001:000" << "0\\r1\\r";
-  QTest::newRow("write address > 127") << "nivux" << "Ws001:200" << "2\\r";
-  QTest::newRow("write value > 255") << "nivux" << "Ws256:072" << "Error\\r";
-  QTest::newRow("fill") << "nivux" << "Wbf63:255" << "0\\r";
-  QTest::newRow("fill index > 63") << "nivux" << "Wbf64:001" << "1\\r";
-  QTest::newRow("fill value > 255") << "nivux" << "Wbf00:256" << "1\\r";
-  QTest::newRow("fill and commit") << "nivux" << "Wbf00:183Wcn01:072R01:072" << "0\\r0:00\\r0:00:B7\\r";
-  QTest::newRow("commit read-only") << "nivux" << "Wcn01:066" << "1\\r";
-  QTest::newRow("commit past the end") << "nivux" << "Wcn04:126" << "1\\r";
-  QTest::newRow("commit address > 127") << "nivux" << "Wcn01:128" << "3\\r";
-  QTest::newRow("commit length > 64") << "nivux" << "Wcn65:000" << "3\\r";
-  QTest::newRow("commit length 0") << "nivux" << "Wcn00:000" << "3\\r";
-  QTest::newRow("position") << "nivux" << "4" << "[0-9A-F]{16}\\r";
-  QTest::newRow("status i") << "nivux" << "i" << "84:20[^\\r]*\\r";
-  QTest::newRow("status texts") << "nivux" << "mbetsr" << any.repeated(6);
-  QTest::newRow("supply texts") << "nivux" << "FN" << any.repeated(2);
-  QTest::newRow("data length") << "nivux" << "B8" << any;
-  QTest::newRow("data length 9") << "nivux" << "B9" << "Error\\r";
-  QTest::newRow("frequency") << "nivux" << "M30" << any;
-  QTest::newRow("frequency 31") << "nivux" << "M31" << "Error\\r";
-  QTest::newRow("unknown byte") << "nivux" << "x" << "Error\\r";
-  QTest::newRow("broken form resumes") << "nivux" << "R0vR01:066" << "Error\\rU380-4K[^\\r]*\\r0:00:62\\r";
-  QTest::newRow("line ends skipped") << "nivux" << "\r\nR01:066\r\n" << "0:00:62\\r";
-  QTest::newRow("back to back") << "nivux" << "vR01:0664" << "U380-4K[^\\r]*\\r0:00:62\\r[0-9A-F]{16}\\r";
+  QTest::newRow("read one") << "nivux"
+                            << "R01:066"
+                            << "0:00:62\\r";
+  QTest::newRow("read fixed block") << "nivux"
+                                    << "R64:064"
+                                    << "0:00:002862[0-9A-F]{122}\\r";
+  QTest::newRow("read at bank end") << "nivux"
+                                    << "R04:126"
+                                    << "1:02:564B0000\\r";
+  QTest::newRow("read last register") << "nivux"
+                                      << "R01:127"
+                                      << "0:00:4B\\r";
+  QTest::newRow("read address > 127") << "nivux"
+                                      << "R01:128"
+                                      << "2\\r";
+  QTest::newRow("read count > 64") << "nivux"
+                                   << "R65:000"
+                                   << "2\\r";
+  QTest::newRow("read count 0") << "nivux"
+                                << "R00:000"
+                                << "2\\r";
+  QTest::newRow("write") << "nivux"
+                         << "Ws183:072"
+                         << "0\\r";
+  QTest::newRow("write read-only") << "nivux"
+                                   << "Ws001:066"
+                                   << "1\\r";
+  QTest::newRow("write data sheet") << "nivux"
+                                    << "Ws040:064Ws001:000"
+                                    << "0\\r1\\r";
+  QTest::newRow("write address > 127") << "nivux"
+                                       << "Ws001:200"
+                                       << "2\\r";
+  QTest::newRow("write value > 255") << "nivux"
+                                     << "Ws256:072"
+                                     << "Error\\r";
+  QTest::newRow("fill") << "nivux"
+                        << "Wbf63:255"
+                        << "0\\r";
+  QTest::newRow("fill index > 63") << "nivux"
+                                   << "Wbf64:001"
+                                   << "1\\r";
+  QTest::newRow("fill value > 255") << "nivux"
+                                    << "Wbf00:256"
+                                    << "1\\r";
+  QTest::newRow("fill and commit") << "nivux"
+                                   << "Wbf00:183Wcn01:072R01:072"
+                                   << "0\\r0:00\\r0:00:B7\\r";
+  QTest::newRow("commit read-only") << "nivux"
+                                    << "Wcn01:066"
+                                    << "1\\r";
+  QTest::newRow("commit past the end") << "nivux"
+                                       << "Wcn04:126"
+                                       << "1\\r";
+  QTest::newRow("commit address > 127") << "nivux"
+                                        << "Wcn01:128"
+                                        << "3\\r";
+  QTest::newRow("commit length > 64") << "nivux"
+                                      << "Wcn65:000"
+                                      << "3\\r";
+  QTest::newRow("commit length 0") << "nivux"
+                                   << "Wcn00:000"
+                                   << "3\\r";
+  QTest::newRow("position") << "nivux"
+                            << "4"
+                            << "[0-9A-F]{16}\\r";
+  QTest::newRow("status i") << "nivux"
+                            << "i"
+                            << "84:20[^\\r]*\\r";
+  QTest::newRow("status texts") << "nivux"
+                                << "mbetsr" << any.repeated(6);
+  QTest::newRow("supply texts") << "nivux"
+                                << "FN" << any.repeated(2);
+  QTest::newRow("data length") << "nivux"
+                               << "B8" << any;
+  QTest::newRow("data length 9") << "nivux"
+                                 << "B9"
+                                 << "Error\\r";
+  QTest::newRow("frequency") << "nivux"
+                             << "M30" << any;
+  QTest::newRow("frequency 31") << "nivux"
+                                << "M31"
+                                << "Error\\r";
+  QTest::newRow("unknown byte") << "nivux"
+                                << "x"
+                                << "Error\\r";
+  QTest::newRow("broken form resumes") << "nivux"
+                                       << "R0vR01:066"
+                                       << "Error\\rU380-4K[^\\r]*\\r0:00:62\\r";
+  QTest::newRow("line ends skipped") << "nivux"
+                                     << "\r\nR01:066\r\n"
+                                     << "0:00:62\\r";
+  QTest::newRow("back to back") << "nivux"
+                                << "vR01:0664"
+                                << "U380-4K[^\\r]*\\r0:00:62\\r[0-9A-F]{16}\\r";
 
-  QTest::newRow("no encoder: position") << "none" << "4" << "TIMEOUT\\r";
-  QTest::newRow("no encoder: read") << "none" << "R01:066" << "3\\r";
-  QTest::newRow("no encoder: write") << "none" << "Ws183:072" << "3\\r";
-  QTest::newRow("no encoder: fill, commit") << "none" << "Wbf00:001Wcn01:072" << "0\\r4\\r";
-  QTest::newRow("no encoder: line") << "none" << "i" << "(?!84:20)[^\\r]+\\r";
-  QTest::newRow("supply off") << "nivux" << "F4R01:066N4R01:066"
+  QTest::newRow("no encoder: position") << "none"
+                                        << "4"
+                                        << "TIMEOUT\\r";
+  QTest::newRow("no encoder: read") << "none"
+                                    << "R01:066"
+                                    << "3\\r";
+  QTest::newRow("no encoder: write") << "none"
+                                     << "Ws183:072"
+                                     << "3\\r";
+  QTest::newRow("no encoder: fill, commit") << "none"
+                                            << "Wbf00:001Wcn01:072"
+                                            << "0\\r4\\r";
+  QTest::newRow("no encoder: line") << "none"
+                                    << "i"
+                                    << "(?!84:20)[^\\r]+\\r";
+  QTest::newRow("supply off") << "nivux"
+                              << "F4R01:066N4R01:066"
                               << any + "TIMEOUT\\r3\\r" + any + "[0-9A-F]{16}\\r0:00:62\\r";
 }
 
@@ -71,7 +144,8 @@ void TestSimCommands::replies() {
   for (const bool bytewise : {false, true}) {
     sim::Model model(profile.toStdString());
     const QString replies = QString::fromStdString(talk(model, input.toStdString(), bytewise));
-    QVERIFY2(pattern.match(replies).hasMatch(), qPrintable(replies.toHtmlEscaped() + (bytewise ? " (byte by byte)" : "")));
+    QVERIFY2(pattern.match(replies).hasMatch(),
+             qPrintable(replies.toHtmlEscaped() + (bytewise ? " (byte by byte)" : "")));
   }
 }
 
@@ -102,7 +176,8 @@ void TestSimCommands::replyFaults() {
   };
   const std::vector<std::string> replies = garbled(5);
   QCOMPARE(replies, garbled(5));
-  const auto bad = std::count_if(replies.begin(), replies.end(), [](const std::string &r) { return r != "0:00:62\r"; });
+  const auto bad =
+      std::count_if(replies.begin(), replies.end(), [](const std::string &r) { return r != "0:00:62\r"; });
   QVERIFY(bad > 0 && bad < 40);
   for (const std::string &reply : replies) QCOMPARE(reply.back(), '\r');
 }

@@ -33,12 +33,18 @@ Decoded decode(const std::string &reply, int m, int s) {
   Decoded d;
   if (reply.size() != 17 || reply.back() != '\r') return d;
   const std::string bits = std::bitset<64>(std::stoull(reply.substr(0, 16), nullptr, 16)).to_string();
-  const auto field = [&](int from, int length) { return length == 0 ? 0ULL : std::stoull(bits.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(length)), nullptr, 2); };
+  const auto field = [&](int from, int length) {
+    return length == 0
+               ? 0ULL
+               : std::stoull(bits.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(length)),
+                             nullptr, 2);
+  };
   d.multiturn = field(0, m);
   d.singleturn = field(m, s);
   d.error = bits[static_cast<std::size_t>(m + s)] == '0';
   d.warning = bits[static_cast<std::size_t>(m + s + 1)] == '0';
-  d.crcOk = crc_matches(bits.substr(0, static_cast<std::size_t>(m + s + 2)), static_cast<unsigned>(field(m + s + 2, 6)));
+  d.crcOk = crc_matches(bits.substr(0, static_cast<std::size_t>(m + s + 2)),
+                        static_cast<unsigned>(field(m + s + 2, 6)));
   // Nothing below the frame.
   if (bits.find('1', static_cast<std::size_t>(m + s + 8)) != std::string::npos) d.crcOk = false;
   return d;
@@ -124,7 +130,8 @@ void TestSimFrame::offsetAndMultiturnPreset() {
   QCOMPARE(d.singleturn, (1ULL << 19) - 34);
 
   const std::string preset = write_command(0x14, 0) + write_command(0x15, 0) + write_command(0x16, 0x01) +
-                             write_command(0x17, 0x2C) + write_command(0x48, 0xB7) + write_command(0x49, 0x6D);
+                             write_command(0x17, 0x2C) + write_command(0x48, 0xB7) +
+                             write_command(0x49, 0x6D);
   QCOMPARE(talk(model, preset), std::string("0\r0\r0\r0\r0\r0\r"));
   d = decode(talk(model, "4"), 12, 19);
   QCOMPARE(d.multiturn, 300ULL);

@@ -13,8 +13,11 @@ std::string text_of(const sim::Model &model, int bank, int first, int count) {
 
 // Leading and trailing blanks and control characters off, inner blanks out.
 std::string stripped(const std::string &text) {
-  const auto first = std::find_if(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) > ' '; });
-  const auto last = std::find_if(text.rbegin(), text.rend(), [](char c) { return static_cast<unsigned char>(c) > ' '; }).base();
+  const auto first =
+      std::find_if(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) > ' '; });
+  const auto last = std::find_if(text.rbegin(), text.rend(), [](char c) {
+                      return static_cast<unsigned char>(c) > ' ';
+                    }).base();
   std::string inner = first < last ? std::string(first, last) : std::string();
   inner.erase(std::remove(inner.begin(), inner.end(), ' '), inner.end());
   return inner;
@@ -51,14 +54,18 @@ class TestSimProfiles : public QObject {
 void TestSimProfiles::makerIdentification_data() {
   QTest::addColumn<QString>("profile");
   QTest::addColumn<QString>("partNumber");
-  QTest::addColumn<int>("marker");        // register 0x77
-  QTest::addColumn<int>("versionAt");     // bank-0 register of the four version words
-  QTest::addColumn<int>("versionWord");   // bank-0 registers 0x2F-0x30
+  QTest::addColumn<int>("marker");       // register 0x77
+  QTest::addColumn<int>("versionAt");    // bank-0 register of the four version words
+  QTest::addColumn<int>("versionWord");  // bank-0 registers 0x2F-0x30
   QTest::addColumn<bool>("extendedSerial");
-  QTest::newRow("nivux") << "nivux" << "QD049-R06-MT12-ST19" << 2 << 0x2F << 2 << true;
-  QTest::newRow("nivux-v1") << "nivux-v1" << "QD080-P01-A12" << 1 << 0x33 << 1 << false;
-  QTest::newRow("dravo") << "dravo" << "KX064-SC-M12-24" << 3 << 0x2F << 1 << false;
-  QTest::newRow("zt") << "zt" << "ZT50-1025-M13" << 2 << 0x2F << 2 << false;
+  QTest::newRow("nivux") << "nivux"
+                         << "QD049-R06-MT12-ST19" << 2 << 0x2F << 2 << true;
+  QTest::newRow("nivux-v1") << "nivux-v1"
+                            << "QD080-P01-A12" << 1 << 0x33 << 1 << false;
+  QTest::newRow("dravo") << "dravo"
+                         << "KX064-SC-M12-24" << 3 << 0x2F << 1 << false;
+  QTest::newRow("zt") << "zt"
+                      << "ZT50-1025-M13" << 2 << 0x2F << 2 << false;
 }
 
 void TestSimProfiles::makerIdentification() {
@@ -92,7 +99,8 @@ void TestSimProfiles::makerIdentification() {
 
 void TestSimProfiles::dataSheet_data() {
   QTest::addColumn<QString>("profile");
-  for (const char *name : {"nivux", "nivux-v1", "nivux-b2", "dravo", "zt", "foreign"}) QTest::newRow(name) << name;
+  for (const char *name : {"nivux", "nivux-v1", "nivux-b2", "dravo", "zt", "foreign"})
+    QTest::newRow(name) << name;
 }
 
 void TestSimProfiles::dataSheet() {
@@ -111,7 +119,8 @@ void TestSimProfiles::dataSheet() {
   QCOMPARE(model.reg(bp3, 12) + model.reg(bp3, 14), s);
   const int first = model.reg(common, 2), last = model.reg(common, 3);
   QVERIFY(first <= last);
-  for (const int bank : {common, bp3, first, last}) QVERIFY2(!reserved(bank), qPrintable(QString::number(bank)));
+  for (const int bank : {common, bp3, first, last})
+    QVERIFY2(!reserved(bank), qPrintable(QString::number(bank)));
   for (int bank = first; bank <= last; ++bank) QVERIFY(model.bankExists(bank));
 }
 

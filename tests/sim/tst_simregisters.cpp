@@ -57,7 +57,8 @@ void TestSimRegisters::bankSelection() {
 
 void TestSimRegisters::debugBanksOpenAfterUnlock() {
   sim::Model nivux("nivux");
-  talk(nivux, write_command(0x48, 0xB7) + write_command(0x48, 0xA9) + write_command(0x49, 0xF4) + select(223));
+  talk(nivux,
+       write_command(0x48, 0xB7) + write_command(0x48, 0xA9) + write_command(0x49, 0xF4) + select(223));
   QCOMPARE(read_one(nivux, 0x40), 223);
   talk(nivux, kPowerCycle + select(223));
   QCOMPARE(read_one(nivux, 0x40), 0);  // locked again after power-on
@@ -88,8 +89,10 @@ void TestSimRegisters::savedOnlyAfterKeyAndCommand() {
   const int before = model.reg(bank, 0x05);
   QCOMPARE(talk(model, select(bank) + write_command(0x05, 0x5A)), std::string("0\r0\r"));
   QCOMPARE(read_one(model, 0x05), 0x5A);  // RAM takes the write at once
-  if (save == "no key") talk(model, write_command(0x49, 0x63));
-  else if (!save.isEmpty()) talk(model, command(save.toInt(nullptr, 16)));
+  if (save == "no key")
+    talk(model, write_command(0x49, 0x63));
+  else if (!save.isEmpty())
+    talk(model, command(save.toInt(nullptr, 16)));
   talk(model, kPowerCycle + select(bank));
   QCOMPARE(read_one(model, 0x05), kept ? 0x5A : before);
   if (bank == 0) {  // the encoder keeps its configuration checksum
@@ -166,8 +169,8 @@ void TestSimRegisters::persistentStatus() {
 void TestSimRegisters::factoryReset() {
   sim::Model model("nivux");
   const int filter = model.reg(0, 0x07);
-  talk(model, select(0) + write_command(0x07, 0x99) + write_command(0x18, 3) + select(50) + write_command(0, 7) +
-                  command(0x63) + command(0x75));
+  talk(model, select(0) + write_command(0x07, 0x99) + write_command(0x18, 3) + select(50) +
+                  write_command(0, 7) + command(0x63) + command(0x75));
   talk(model, command(0x72) + kPowerCycle + select(0));
   QCOMPARE(read_one(model, 0x07), filter);
   QCOMPARE(read_one(model, 0x18), 10);
