@@ -22,6 +22,7 @@
 #include <string>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -56,12 +57,24 @@ Figures Measure(int count, const std::function<bool()> &exchange) {
   return {count / wall, cpu / count * 1e6};
 }
 
+// Keeps the calling process on one CPU. With the simulator on another, a reply never
+// preempts the client on its own CPU, so both clients meet the same scheduling and the
+// figures repeat from run to run.
+void PinToCpu(int cpu) {
+  if (sysconf(_SC_NPROCESSORS_ONLN) < 2) return;
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  CPU_SET(cpu, &set);
+  sched_setaffinity(0, sizeof set, &set);
+}
+
 // Starts the simulator in a child process; returns its port path.
 std::string StartSimulator(pid_t &child) {
   int pipeFds[2];
   if (pipe(pipeFds) != 0) return {};
   child = fork();
   if (child == 0) {
+    PinToCpu(1);
     close(pipeFds[0]);
     sim::PtyServer server(sim::Options{.profile = "nivux"});
     std::string error;
@@ -124,10 +137,10 @@ void Print(const char *what, const Figures &link, const Figures &floor) {
               link.cpuMicrosecondsPerExchange / floor.cpuMicrosecondsPerExchange);
 }
 
-constexpr int Rounds = 5;
+constexpr int Rounds = 6;
 
-// The best rate and the least CPU time of each over several runs, interleaved, so
-// that a neighbour's load hits both alike.
+// The best rate and the least CPU time of each over several runs, interleaved and
+// in alternating order, so that a neighbour's load and warm-up hit both alike.
 void Compare(const char *what, int count, const std::function<bool()> &link,
              const std::function<bool()> &floor) {
   Figures bestLink{0, 1e9};
@@ -140,8 +153,9 @@ void Compare(const char *what, int count, const std::function<bool()> &link,
   Measure(count / 10, link);
   Measure(count / 10, floor);
   for (int round = 0; round < Rounds; ++round) {
-    keepBest(bestLink, Measure(count, link));
+    if (round % 2 == 0) keepBest(bestLink, Measure(count, link));
     keepBest(bestFloor, Measure(count, floor));
+    if (round % 2 == 1) keepBest(bestLink, Measure(count, link));
   }
   Print(what, bestLink, bestFloor);
 }
@@ -151,6 +165,7 @@ void Compare(const char *what, int count, const std::function<bool()> &link,
 int main(int argc, char *argv[]) {
   pid_t simulator = -1;
   const std::string path = StartSimulator(simulator);
+  PinToCpu(0);
   if (path.empty()) {
     std::fprintf(stderr, "the simulator did not start\n");
     return 1;
