@@ -148,20 +148,6 @@ int main(int argc, char *argv[]) {
   const bool exchangesOk = EncoderPosition.ErrComm == TransactOk && !EncoderPosition.ErrTimeout;
   const double beyondMs = tick.CpuMs - exchange.CpuMs;
 
-  // Diagnosis: a label whose size may change re-runs its page's layout on every new
-  // text, and the tab widget then repaints the whole page. The same ticks with the
-  // changing labels fixed at their present size show what the display itself costs.
-  for (QWidget *label : {static_cast<QWidget *>(window.lblPosRX), static_cast<QWidget *>(window.lblRxBin),
-                         static_cast<QWidget *>(window.lblPosMT), static_cast<QWidget *>(window.lblPosST),
-                         static_cast<QWidget *>(window.lblPosUnit), static_cast<QWidget *>(window.lblStatus)})
-    label->setFixedSize(label->size());
-  QCoreApplication::processEvents();
-  const TTickCost fixedTick = Measure(ticks, [&] {
-    window.LoopTimerTimer();
-    window.LoopTimer->stop();
-    QCoreApplication::processEvents();
-  });
-
   window.SelectPage(window.TabSettings);
   const TTickCost readout = Measure(std::max(1, ticks / 10), [&] {
     window.LoopTimerTimer();
@@ -178,8 +164,6 @@ int main(int argc, char *argv[]) {
               exchange.WallMs);
   std::printf("CPU per tick beyond its exchange:                 %.3f ms (goal < %.1f ms: %s)\n", beyondMs,
               GoalMsPerTick, beyondMs < GoalMsPerTick ? "met" : "MISSED");
-  std::printf("  the same with the changing labels fixed in size: CPU %.3f ms beyond the exchange\n",
-              fixedTick.CpuMs - exchange.CpuMs);
   std::printf("\"Interface Settings\" tick (10 exchanges):        CPU %.3f ms, wall %.3f ms\n", readout.CpuMs,
               readout.WallMs);
   if (!exchangesOk) std::printf("warning: the position exchanges failed: %s\n", qPrintable(CommErrorText));
