@@ -40,6 +40,7 @@ inline void IsolateFromRealPorts() { qputenv("LUMIVATRA_PORTS", "/nonexistent/lu
 struct TSimulatedWindow {
   explicit TSimulatedWindow(const std::string &profile, const sim::Faults &faults = {})
       : server(Options(profile, faults, linkDirectory.filePath("u380").toStdString())) {
+    IsolateFromRealPorts();
     std::string error;
     if (!server.start(&error)) qFatal("simulator: %s", error.c_str());
     window.initTimer->stop();
@@ -57,8 +58,14 @@ struct TSimulatedWindow {
   // Discovery and the first main-loop tick, which identifies the encoder.
   bool identify() {
     if (!connect()) return false;
-    window.LoopTimerTimer();
+    tick();
     return window.EncoderConnected;
+  }
+  // One main-loop tick; the timers stay off, so no tick ever runs on its own.
+  void tick() {
+    window.LoopTimerTimer();
+    window.LoopTimer->stop();
+    window.initTimer->stop();
   }
   void setModel(const std::function<void(sim::Model &)> &change) { server.withModel(change); }
 

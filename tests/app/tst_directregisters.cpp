@@ -16,7 +16,6 @@ class TestDirectRegisters : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { IsolateFromRealPorts(); }
   void identifiesMakersEncoders_data();
   void identifiesMakersEncoders();
   void showsStandardRegisters();

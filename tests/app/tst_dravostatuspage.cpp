@@ -4,17 +4,17 @@
 #include <QLocale>
 #include <QtTest>
 
-#include "StatusPagesFixture.h"
+#include "SimulatedWindow.h"
 #include "app/Colors.h"
 #include "link/U380_BiSS_bidirectional.h"
 
 namespace {
 
-struct DravoPage : SimulatedWindow {
-  DravoPage() : SimulatedWindow("dravo") {}
+struct DravoPage : TSimulatedWindow {
+  DravoPage() : TSimulatedWindow("dravo") {}
   bool open() {
-    if (!connect()) return false;
-    form.SelectPage(form.tabDravoStatus);
+    if (!identify()) return false;
+    window.SelectPage(window.tabDravoStatus);
     return true;
   }
 };
@@ -30,10 +30,10 @@ class TestDravoStatusPage : public QObject {
   void liveStatus() {
     DravoPage page;
     QVERIFY(page.open());
-    TMainForm &form = page.form;
+    TMainForm &form = page.window;
     QCOMPARE(form.TipMagnetaDravo, QStringLiteral("12"));
     form.pnlNivUXstatus->setText(QStringLiteral("stale"));
-    page.model([](sim::Model &m) {
+    page.setModel([](sim::Model &m) {
       m.setTemperature(-10.0);  // registers 0xFF 0x9C
       m.setShaftRpm(3000);      // 500 tenths of Hz
       m.setSignalLevel(6400, 0);
@@ -68,16 +68,16 @@ class TestDravoStatusPage : public QObject {
   void statusLatchHoldsForTheWindow() {
     DravoPage page;
     QVERIFY(page.open());
-    TMainForm &form = page.form;
+    TMainForm &form = page.window;
     form.CycleCounter = 0;
     form.Encoder_Status_delay = 0;
 
-    page.model([](sim::Model &m) { m.setStatusWord(0x0280); });
+    page.setModel([](sim::Model &m) { m.setStatusWord(0x0280); });
     page.tick();
     QCOMPARE(form.pnlOSignalHigh->color(), Colors::Red);
     QCOMPARE(form.pnlOError->color(), Colors::Red);
 
-    page.model([](sim::Model &m) { m.setStatusWord(0); });
+    page.setModel([](sim::Model &m) { m.setStatusWord(0); });
     for (int tick = 2; tick <= 21; ++tick) {
       page.tick();
       QVERIFY2(form.pnlOSignalHigh->color() == Colors::Red, qPrintable(QString::number(tick)));
@@ -91,13 +91,13 @@ class TestDravoStatusPage : public QObject {
   void failedReadLeavesTheLatch() {
     DravoPage page;
     QVERIFY(page.open());
-    page.form.Encoder_Status_delay = 0x0100;
-    page.model([](sim::Model &m) {
+    page.window.Encoder_Status_delay = 0x0100;
+    page.setModel([](sim::Model &m) {
       m.setStatusWord(0x0200);
       m.setEncoderPresent(false);
     });
-    QVERIFY(!page.form.DravoStatusStep());
-    QCOMPARE(page.form.Encoder_Status_delay, quint16(0x0100));
+    QVERIFY(!page.window.DravoStatusStep());
+    QCOMPARE(page.window.Encoder_Status_delay, quint16(0x0100));
   }
 };
 

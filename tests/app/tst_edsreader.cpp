@@ -5,7 +5,7 @@
 #include <QSpinBox>
 #include <QtTest>
 
-#include "StatusPagesFixture.h"
+#include "SimulatedWindow.h"
 #include "app/Colors.h"
 #include "link/U380_BiSS_bidirectional.h"
 #include "tools/EdsDecoder.h"
@@ -15,17 +15,17 @@ namespace {
 constexpr int CommonBank = 40;  // the simulator's data-sheet banks
 constexpr int ProfileBank = 41;
 
-TBiSS_bank BankOf(SimulatedWindow &window, int number) {
+TBiSS_bank BankOf(TSimulatedWindow &window, int number) {
   TBiSS_bank bank{};
-  window.model([&](sim::Model &m) {
+  window.setModel([&](sim::Model &m) {
     for (int i = 0; i < 64; ++i) bank[i] = m.reg(number, i);
   });
   return bank;
 }
 
 // Breaks a bank's checksum.
-void Corrupt(SimulatedWindow &window, int bank) {
-  window.model([bank](sim::Model &m) { m.setReg(bank, 63, static_cast<quint8>(m.reg(bank, 63) + 1)); });
+void Corrupt(TSimulatedWindow &window, int bank) {
+  window.setModel([bank](sim::Model &m) { m.setReg(bank, 63, static_cast<quint8>(m.reg(bank, 63) + 1)); });
 }
 
 }  // namespace
@@ -37,9 +37,9 @@ class TestEdsReader : public QObject {
   void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
 
   void readOnIdentification() {
-    SimulatedWindow window("nivux");
-    QVERIFY(window.connect());
-    TMainForm &form = window.form;
+    TSimulatedWindow window("nivux");
+    QVERIFY(window.identify());
+    TMainForm &form = window.window;
 
     QCOMPARE(form.lblEDS1->text(), EdsCommonText(BankOf(window, CommonBank)));
     QCOMPARE(form.lblEDS2->text(), EdsProfileText(BankOf(window, ProfileBank)));
@@ -63,15 +63,15 @@ class TestEdsReader : public QObject {
   }
 
   void checksumMismatchIsShownOnly() {
-    SimulatedWindow window("nivux");
-    QVERIFY(window.connect());
+    TSimulatedWindow window("nivux");
+    QVERIFY(window.identify());
     Corrupt(window, ProfileBank);
-    window.form.btnReadEDSClick();
+    window.window.btnReadEDSClick();
     QVERIFY(EdsCommonChecksumOk);
     QVERIFY(!EdsProfileChecksumOk);
-    QCOMPARE(window.form.lblEDS2checksum->color(), Colors::LightRed);
-    QVERIFY(window.form.lblEDS2->text().startsWith(QLatin1String("BP3 ver: ")));
-    QVERIFY(window.form.lblStatus->text().startsWith(QLatin1String("Comm OK")));
+    QCOMPARE(window.window.lblEDS2checksum->color(), Colors::LightRed);
+    QVERIFY(window.window.lblEDS2->text().startsWith(QLatin1String("BP3 ver: ")));
+    QVERIFY(window.window.lblStatus->text().startsWith(QLatin1String("Comm OK")));
   }
 
   // The profile is not read, and the read reports nothing, when the direct-register read
@@ -91,10 +91,10 @@ class TestEdsReader : public QObject {
     QFETCH(QString, profileCaption);
     QFETCH(int, profileBank);
     QFETCH(QString, shown);
-    SimulatedWindow window("nivux");
-    QVERIFY(window.connect());
-    TMainForm &form = window.form;
-    window.model(
+    TSimulatedWindow window("nivux");
+    QVERIFY(window.identify());
+    TMainForm &form = window.window;
+    window.setModel(
         [profileBank](sim::Model &m) { m.setReg(CommonBank, 20, static_cast<quint8>(profileBank)); });
     form.lbl0x42->setText(profileCaption);
     form.lblStatus->setText(QStringLiteral("before"));
@@ -109,9 +109,9 @@ class TestEdsReader : public QObject {
   }
 
   void noDataSheetOnlyResets() {
-    SimulatedWindow window("nivux");
-    QVERIFY(window.connect());
-    TMainForm &form = window.form;
+    TSimulatedWindow window("nivux");
+    QVERIFY(window.identify());
+    TMainForm &form = window.window;
     const QString common = form.lblEDS1->text();
     EncoderSignature.EDS_Common_bank_num = NoBank;
     form.lblStatus->setText(QStringLiteral("before"));
@@ -129,13 +129,13 @@ class TestEdsReader : public QObject {
   }
 
   void failedReadReportsTheError() {
-    SimulatedWindow window("nivux");
-    QVERIFY(window.connect());
-    window.model([](sim::Model &m) { m.setEncoderPresent(false); });
-    window.form.btnReadEDSClick();
-    QVERIFY(window.form.lblStatus->text().startsWith(QLatin1String("Error\r\n")));
-    QCOMPARE(window.form.lblStatus->color(), Colors::LightRed);
-    QVERIFY(!window.form.EncoderConnected);
+    TSimulatedWindow window("nivux");
+    QVERIFY(window.identify());
+    window.setModel([](sim::Model &m) { m.setEncoderPresent(false); });
+    window.window.btnReadEDSClick();
+    QVERIFY(window.window.lblStatus->text().startsWith(QLatin1String("Error\r\n")));
+    QCOMPARE(window.window.lblStatus->color(), Colors::LightRed);
+    QVERIFY(!window.window.EncoderConnected);
   }
 };
 

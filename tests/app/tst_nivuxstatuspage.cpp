@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "StatusPagesFixture.h"
+#include "SimulatedWindow.h"
 #include "app/ChartSeries.h"
 #include "app/Colors.h"
 #include "app/Orodja.h"
@@ -21,15 +21,15 @@
 namespace {
 
 // A connected window showing the NivUX status page, the shaft at rest at 0°.
-struct NivUXPage : SimulatedWindow {
-  explicit NivUXPage(const std::string &profile = "nivux") : SimulatedWindow(profile) {}
+struct NivUXPage : TSimulatedWindow {
+  explicit NivUXPage(const std::string &profile = "nivux") : TSimulatedWindow(profile) {}
   bool open() {
-    if (!connect()) return false;
-    form.SelectPage(form.TabNivUXStatus);
+    if (!identify()) return false;
+    window.SelectPage(window.TabNivUXStatus);
     return true;
   }
   void turnTo(double degrees) {
-    model([degrees](sim::Model &m) { m.setShaftAngle(degrees); });
+    setModel([degrees](sim::Model &m) { m.setShaftAngle(degrees); });
     tick();
   }
 };
@@ -52,15 +52,15 @@ class TestNivUXStatusPage : public QObject {
   void liveStatusOfFamily2() {
     NivUXPage page;
     QVERIFY(page.open());
-    page.form.cbLogErrorsNivuxStatus->setChecked(true);
-    page.model([](sim::Model &m) {
+    page.window.cbLogErrorsNivuxStatus->setChecked(true);
+    page.setModel([](sim::Model &m) {
       m.setStatusWord(0x4001);
       m.setTemperature(41);
       m.setSignalLevel(2500, 0);
     });
     page.tick();
 
-    TMainForm &form = page.form;
+    TMainForm &form = page.window;
     QVERIFY(form.lblStatus->text().startsWith(QLatin1String("Comm OK")));
     QCOMPARE(form.pnlNivUXstatus->text(), QStringLiteral("0100000000000001"));
     QCOMPARE(form.pnlNivUXtemp->text(), QStringLiteral("41"));
@@ -89,10 +89,10 @@ class TestNivUXStatusPage : public QObject {
     NivUXPage page("nivux-b2");
     QVERIFY(page.open());
     QCOMPARE(int(EncoderFamily), 3);
-    page.model([word](sim::Model &m) { m.setStatusWord(word); });
+    page.setModel([word](sim::Model &m) { m.setStatusWord(word); });
     page.tick();
-    QCOMPARE(page.form.pnlNivUXstatus->text(), ToBinaryText(16, word));
-    QCOMPARE(page.form.pnlSkokPozicije->color(), color);
+    QCOMPARE(page.window.pnlNivUXstatus->text(), ToBinaryText(16, word));
+    QCOMPARE(page.window.pnlSkokPozicije->color(), color);
   }
 
   void signalLevels_data() {
@@ -113,35 +113,35 @@ class TestNivUXStatusPage : public QObject {
     QFETCH(qint32, kept);
     NivUXPage page(profile.toStdString());
     QVERIFY(page.open());
-    page.model([level](sim::Model &m) { m.setSignalLevel(level, 0); });
+    page.setModel([level](sim::Model &m) { m.setSignalLevel(level, 0); });
     page.tick();
-    QCOMPARE(page.form.pnlNivUXsignalLvl->text(), shown);
-    QCOMPARE(page.form.EncoderSignalLevel, kept);
-    QCOMPARE(page.form.EncoderAirGap, NivUXAirGap(kept, page.form.AirGapK, page.form.AirGapN));
+    QCOMPARE(page.window.pnlNivUXsignalLvl->text(), shown);
+    QCOMPARE(page.window.EncoderSignalLevel, kept);
+    QCOMPARE(page.window.EncoderAirGap, NivUXAirGap(kept, page.window.AirGapK, page.window.AirGapN));
   }
 
   void zeroOnTouch() {
     NivUXPage page;
     QVERIFY(page.open());
-    page.model([](sim::Model &m) { m.setSignalLevel(900, 0); });
+    page.setModel([](sim::Model &m) { m.setSignalLevel(900, 0); });
     page.tick();
-    QVERIFY(page.form.EncoderAirGap > 100);
-    page.form.lblNivUXairGapDblClick();
+    QVERIFY(page.window.EncoderAirGap > 100);
+    page.window.lblNivUXairGapDblClick();
     page.tick();
-    QCOMPARE(page.form.lblNivUXairGap->text(), QStringLiteral("Air gap: 0 µm (±20 µm)"));
+    QCOMPARE(page.window.lblNivUXairGap->text(), QStringLiteral("Air gap: 0 µm (±20 µm)"));
   }
 
   void persistentStatus() {
     NivUXPage page;
     QVERIFY(page.open());
-    TMainForm &form = page.form;
-    page.model([](sim::Model &m) {
+    TMainForm &form = page.window;
+    page.setModel([](sim::Model &m) {
       QVERIFY(m.selectedBank() != 0);  // the data-sheet read left its profile bank selected
       m.setPersistentStatus(0x0020);
     });
     form.cbNivUXShowPersistentStatus->setChecked(true);
     QVERIFY(form.btnNivUXClearPersistentStatus->isEnabled());
-    page.model([](sim::Model &m) { QCOMPARE(m.selectedBank(), 0); });  // the 16-bit word lies in bank 0
+    page.setModel([](sim::Model &m) { QCOMPARE(m.selectedBank(), 0); });  // the 16-bit word lies in bank 0
     page.tick();
     QCOMPARE(form.pnlNivUXstatus->text(), QStringLiteral("0000000000100000"));
     QCOMPARE(form.pnlAmplitudaErr->color(), Colors::Red);
@@ -149,7 +149,7 @@ class TestNivUXStatusPage : public QObject {
     form.lblStatus->clear();
     form.btnNivUXClearPersistentStatusClick();
     QVERIFY(form.lblStatus->text().startsWith(QLatin1String("Comm OK")));
-    page.model([](sim::Model &m) { QCOMPARE(m.persistentStatus(), 0u); });
+    page.setModel([](sim::Model &m) { QCOMPARE(m.persistentStatus(), 0u); });
 
     form.cbNivUXShowPersistentStatus->setChecked(false);
     QVERIFY(!form.btnNivUXClearPersistentStatus->isEnabled());
@@ -159,17 +159,17 @@ class TestNivUXStatusPage : public QObject {
     NivUXPage page;
     QVERIFY(page.open());
     page.tick();
-    QVERIFY(!page.form.pnlNivUXstatus->text().isEmpty());
-    page.model([](sim::Model &m) { m.setEncoderPresent(false); });
-    QVERIFY(!page.form.NivUXStatusStep());
-    QVERIFY(page.form.pnlNivUXstatus->text().isEmpty());
-    QVERIFY(page.form.pnlNivUXsignalLvl->text().isEmpty());
+    QVERIFY(!page.window.pnlNivUXstatus->text().isEmpty());
+    page.setModel([](sim::Model &m) { m.setEncoderPresent(false); });
+    QVERIFY(!page.window.NivUXStatusStep());
+    QVERIFY(page.window.pnlNivUXstatus->text().isEmpty());
+    QVERIFY(page.window.pnlNivUXsignalLvl->text().isEmpty());
   }
 
   void referenceLines() {
     NivUXPage page;
     QVERIFY(page.open());
-    TMainForm &form = page.form;
+    TMainForm &form = page.window;
     form.cbAinstallDraw->setChecked(true);
 
     const float k = form.AirGapK, n = form.AirGapN;
@@ -192,8 +192,8 @@ class TestNivUXStatusPage : public QObject {
   void airGapChartFollowsTheShaft() {
     NivUXPage page;
     QVERIFY(page.open());
-    TMainForm &form = page.form;
-    page.model([](sim::Model &m) { m.setSignalLevel(2500, 0); });
+    TMainForm &form = page.window;
+    page.setModel([](sim::Model &m) { m.setSignalLevel(2500, 0); });
     page.turnTo(0);
     page.turnTo(90);  // not drawing yet
     QCOMPARE(form.serSignal->count(), 0);
@@ -206,12 +206,12 @@ class TestNivUXStatusPage : public QObject {
     QCOMPARE(form.serSignal->point(0).y(), double(float(form.EncoderAirGap)));
     QCOMPARE(form.serSignal->pointColor(0), QColor(0x45, 0x66, 0xA3));
 
-    page.model([](sim::Model &m) { m.setFrameWarning(true); });
+    page.setModel([](sim::Model &m) { m.setFrameWarning(true); });
     page.turnTo(200);
     QCOMPARE(form.serSignal->pointColor(1), Colors::Orange);
     QCOMPARE(form.serPointErrWarn->count(), 0);
 
-    page.model([](sim::Model &m) {
+    page.setModel([](sim::Model &m) {
       m.setFrameWarning(false);
       sim::Faults faults = m.faults();
       faults.crcErrorEveryNth = 1;
@@ -231,7 +231,7 @@ class TestNivUXStatusPage : public QObject {
   void copyStatistics() {
     NivUXPage page;
     QVERIFY(page.open());
-    TMainForm &form = page.form;
+    TMainForm &form = page.window;
     for (int i = 0; i < 21; ++i) form.serSignal->addPoint(i, i < 20 ? 100.5 : 102.5);
     form.btnACopyClipboardClick();
     QCOMPARE(QGuiApplication::clipboard()->text(),

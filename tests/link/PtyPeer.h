@@ -5,8 +5,10 @@
 // commands by their fixed forms and answers each with the next scripted answer.
 
 #include <QByteArray>
+#include <QFile>
 #include <QList>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <atomic>
 #include <chrono>
@@ -34,7 +36,12 @@ class PtyPeer {
   PtyPeer() {
     master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
     if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
-    slavePath_ = QString::fromLocal8Bit(::ptsname(master_));
+    // Opened through a link of its own: QSerialPort locks a port by the name it was
+    // opened with, and the kernel hands a hung-up terminal's number to the next
+    // pseudo-terminal while the client still holds the old one open, so a number
+    // would lock out a test running beside this one.
+    slavePath_ = linkDirectory_.filePath(QStringLiteral("port"));
+    QFile::link(QString::fromLocal8Bit(::ptsname(master_)), slavePath_);
     // A slave descriptor held here keeps the master from seeing a hang-up while the
     // client has the port closed, and sets raw mode before the client opens it.
     slave_ = ::open(::ptsname(master_), O_RDWR | O_NOCTTY);
@@ -145,6 +152,7 @@ class PtyPeer {
 
   int master_ = -1;
   int slave_ = -1;
+  QTemporaryDir linkDirectory_;
   QString slavePath_;
   std::thread thread_;
   std::atomic<bool> stop_{false};

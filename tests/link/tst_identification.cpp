@@ -11,10 +11,13 @@ class TestIdentification : public QObject {
   Q_OBJECT
 
  private:
+  QTemporaryDir linkDirectory;
   std::unique_ptr<sim::PtyServer> server;
 
   bool connectTo(const std::string &profile, const sim::Faults &faults = {}) {
-    server = std::make_unique<sim::PtyServer>(sim::Options{.profile = profile, .faults = faults});
+    // A link of its own, so QSerialPort's lock on the name never meets a test beside it.
+    server = std::make_unique<sim::PtyServer>(sim::Options{
+        .profile = profile, .linkPath = linkDirectory.filePath("u380").toStdString(), .faults = faults});
     std::string error;
     if (!server->start(&error)) {
       qWarning("%s", error.c_str());
