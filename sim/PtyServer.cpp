@@ -71,6 +71,8 @@ void PtyServer::stop() {
   }
   std::lock_guard lock(mutex_);
   closePty();
+  closeRequested_ = false;
+  closed_.notify_all();
   if (wakeFd_ >= 0) {
     ::close(wakeFd_);
     wakeFd_ = -1;
@@ -88,18 +90,21 @@ std::string PtyServer::ptyPath() const {
 }
 
 void PtyServer::unplug() {
-  {
-    std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
+  if (!running_) {
     closePty();
+    return;
   }
+  closeRequested_ = true;
   wake();
+  closed_.wait(lock, [this] { return !closeRequested_ || !running_; });
 }
 
 bool PtyServer::replug() {
+  unplug();
   bool ok = false;
   {
     std::lock_guard lock(mutex_);
-    closePty();
     ok = openPty(nullptr);
   }
   wake();
@@ -196,6 +201,12 @@ void PtyServer::run() {
       [[maybe_unused]] const auto read = ::read(wakeFd_, &count, sizeof count);
     }
     std::lock_guard lock(mutex_);
+    if (closeRequested_) {
+      closePty();
+      closeRequested_ = false;
+      closed_.notify_all();
+      continue;
+    }
     if (generation != generation_ || master_ < 0) continue;  // the pty changed meanwhile
     if (fds[1].revents & POLLIN) serveInput();
     flushDue();

@@ -4,6 +4,7 @@
 #include "sim/Model.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -73,6 +74,11 @@ class PtyServer {
   int slaveKeeper_ = -1;  // keeps the master from seeing a hang-up while no client is open
   std::string slavePath_;
   unsigned generation_ = 0;  // bumped whenever the pty changes under the poll
+  // unplug() hands the closing to the serving thread: a descriptor that thread is
+  // polling would be released only when its poll returns, so the client could still
+  // write after unplug() returned.
+  bool closeRequested_ = false;
+  std::condition_variable closed_;
   int wakeFd_ = -1;
   std::thread thread_;
   std::atomic<bool> running_{false};
