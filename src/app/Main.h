@@ -89,8 +89,7 @@ class TMainForm : public QMainWindow {
   void btn0x49wrClick();
   void btnReadEDSClick();
 
-  // ---- Members added by each area; each area edits only its own block ----------
-  // [area: shell]
+  // ---- Page selection, window size, key handling (app/) ------------------------
   // Page selection and tab visibility from code; neither runs PageChange, which
   // answers the user's own page switches only.
   void SelectPage(QWidget *page);
@@ -104,8 +103,7 @@ class TMainForm : public QMainWindow {
   // propagates to the parents, so one release runs the shortcuts once.
   const QEvent *KeyReleaseHandled = nullptr;
   const QWidget *KeyReleaseNextReceiver = nullptr;
-  // [end: shell]
-  // [area: link-loop-direct]
+  // ---- Steps of discovery, the main loop and the Direct registers read ----------
   // Discovery: probes the candidate ports with "v"; true when the interface answered.
   bool FindInterface();
   // Forgets the previous encoder and the per-encoder state of every page.
@@ -127,11 +125,9 @@ class TMainForm : public QMainWindow {
   void CheckFirmware();
   void FailDirectRead();
   void WriteRegisterFromEdit(const QLineEdit *edit, quint8 address);
-  // [end: link-loop-direct]
-  // [area: status-pages]
+  // ---- Air-gap chart (monitor/) -------------------------------------------------
   // Creates the air-gap chart's series (called while page 6 is built).
   void CreateAirGapSeries();
-  // [end: status-pages]
 
   // ---- Fields -----------------------------------------------------------------------
   int DesignHeight = 0;
