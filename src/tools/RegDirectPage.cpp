@@ -47,9 +47,11 @@ void TMainForm::CreateTabRegDirect() {
   CREATE(lblEncoderFWrevision, "Encoder firmware revision", page);
   CREATE(lblEncoderExtSerial, "Extended serial number", page);
 
-  for (TPanel *panel : {pnl0x40, pnl0x41, pnl0x42, pnl0x43, pnl0x44, pnl0x78, pnl0x7E})
+  // One column as wide as its longest value, the six device-ID bytes in hexadecimal.
+  for (TPanel *panel : {pnl0x40, pnl0x41, pnl0x42, pnl0x43, pnl0x44, pnl0x78, pnl0x7E}) {
     styleValuePanel(panel);
-  pnl0x78->setMinimumWidth(140);  // six bytes in hexadecimal
+    panel->setMinimumWidth(140);
+  }
   // Identification texts are longer than a register value.
   for (TPanel *panel : {pnlKvtIdent, pnlKvtSerial, pnlEncoderFWrev, pnlKvtExtSerial}) {
     styleValuePanel(panel);
