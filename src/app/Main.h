@@ -94,6 +94,8 @@ class TMainForm : public QMainWindow {
   // answers the user's own page switches only.
   void SelectPage(QWidget *page);
   void SetPageVisible(QWidget *page, bool visible);
+  // Hides every page from "EDS" on: the pages that depend on the encoder.
+  void HideEncoderPages();
   bool IsPageShown(const QWidget *page) const;
   void SetDesignHeight();  // DesignHeight: the whole window below the header shows
   static constexpr const char *WindowCaption = "Lumivatra for U380-4K";

@@ -39,4 +39,9 @@ void TMainForm::SetPageVisible(QWidget *page, bool visible) {
   Page->setTabVisible(Page->indexOf(page), visible);
 }
 
+void TMainForm::HideEncoderPages() {
+  for (int index = Page->indexOf(TabEDS); index < Page->count(); ++index)
+    SetPageVisible(Page->widget(index), false);
+}
+
 bool TMainForm::IsPageShown(const QWidget *page) const { return Page->currentWidget() == page; }

@@ -8,14 +8,12 @@
 #include "link/U380_BiSS_bidirectional.h"
 
 #include <QApplication>
-#include <QTabWidget>
 #include <QTimer>
 
 namespace {
 
 const QString SearchingText = QStringLiteral("Searching for interface");
 const QString SearchingDotsText = QStringLiteral("Searching for interface.....");
-constexpr int FirstEncoderPage = 3;  // pages from "EDS" on depend on the encoder
 
 }  // namespace
 
@@ -39,8 +37,7 @@ void TMainForm::initTimerTimer() {
                                            "Please return to KVT for reprogramming."));
     rgEncoderPower->setItemIndex(0);
     ResetEncoderState();
-    for (int index = FirstEncoderPage; index < Page->count(); ++index)
-      SetPageVisible(Page->widget(index), false);
+    HideEncoderPages();
     SelectPage(TabRegDirect);
     SetDesignHeight();
     LoopTimer->start();

@@ -11,12 +11,10 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QSpinBox>
-#include <QTabWidget>
 #include <QTimer>
 
 namespace {
 
-constexpr int FirstEncoderPage = 3;  // pages from "EDS" on depend on the encoder
 constexpr quint16 ZtDenominator = 10000;
 
 bool IsNivUXFamily(quint8 family) { return family >= 1 && family <= 3; }
@@ -93,8 +91,7 @@ bool TMainForm::IdentifyMakersEncoder() {
 }
 
 void TMainForm::ShowFamilyPages() {
-  for (int index = FirstEncoderPage; index < Page->count(); ++index)
-    SetPageVisible(Page->widget(index), false);
+  HideEncoderPages();
   if (EncoderSignature.EDS_Common_bank_num != NoBank) SetPageVisible(TabEDS, true);
 
   const auto showPages = [this](std::initializer_list<QWidget *> pages) {
