@@ -5,13 +5,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
-#include <QLocale>
 #include <QThread>
 #include <QTimer>
-
-#include <algorithm>
-#include <cmath>
-#include <limits>
 
 void WaitMs(quint32 ms) {
   QElapsedTimer elapsed;
@@ -29,129 +24,9 @@ void WaitMs(quint32 ms) {
   loop.exec();
 }
 
-QString ToBinaryText(int width, quint64 value) {
-  QString text;
-  AssignBinaryText(text, width, value);
-  return text;
-}
-
-void AssignBinaryText(QString &text, int width, quint64 value) {
-  width = qBound(0, width, 64);
-  text.resize(width);
-  QChar *digit = text.data();
-  for (int bit = width - 1; bit >= 0; --bit) *digit++ = QChar((value >> bit) & 1 ? '1' : '0');
-}
-
-QString StripSpaces(const QString &text) {
-  qsizetype begin = 0;
-  qsizetype end = text.size();
-  while (begin < end && text.at(begin).unicode() <= ' ') ++begin;
-  while (end > begin && text.at(end - 1).unicode() <= ' ') --end;
-  QString stripped = text.mid(begin, end - begin);
-  stripped.remove(QChar(' '));
-  return stripped;
-}
-
-std::optional<qint64> HexText(const QString &text) {
-  const QString trimmed = text.trimmed();
-  bool ok = false;
-  qint64 value = 0;
-  if (trimmed.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
-    const QString digits = trimmed.mid(2);
-    // toLongLong would accept a sign or blanks after the prefix.
-    if (!digits.isEmpty() && digits.at(0).isLetterOrNumber()) value = digits.toLongLong(&ok, 16);
-  } else {
-    value = trimmed.toLongLong(&ok, 10);
-  }
-  if (!ok) return std::nullopt;
-  return value;
-}
-
-QStringList SplitFields(const QString &line, QChar separator) {
-  constexpr qsizetype MaxFieldLength = 255;
-  QStringList fields;
-  QString field;
-  bool quoted = false;
-  const auto addField = [&](bool last) {
-    const bool emptyBlankField = separator == QChar(' ') && field.trimmed().isEmpty();
-    if (last || !emptyBlankField) fields << field.left(MaxFieldLength);
-    field.clear();
-  };
-  for (const QChar c : line) {
-    if (c == QChar('"')) quoted = !quoted;
-    if (c == separator && !quoted)
-      addField(false);
-    else
-      field += c;
-  }
-  addField(true);
-  return fields;
-}
-
-QString CommaToPoint(QString text) { return text.replace(QChar(','), QChar('.')); }
-
 void CopyToClipboard(const QString &text) {
   if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()) == nullptr) return;
   QClipboard *clipboard = QGuiApplication::clipboard();
   clipboard->clear();
   clipboard->setText(text);
-}
-
-namespace {
-
-// Digit groups of the locale inserted into a text of decimal digits.
-QString GroupDigits(const QString &digits, const QLocale &locale) {
-  if (locale.numberOptions() & QLocale::OmitGroupSeparator) return digits;
-  const QString separator = locale.groupSeparator();
-  QString grouped;
-  for (qsizetype i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += separator;
-    grouped += digits.at(i);
-  }
-  return grouped;
-}
-
-}  // namespace
-
-QString FormatNumber(double value, int precision, int digits) {
-  if (std::isnan(value)) return QStringLiteral("NAN");
-  if (std::isinf(value)) return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
-  precision = qBound(1, precision, 18);
-  digits = qBound(0, digits, 18);
-  const QLocale locale;
-
-  // The decimal exponent after rounding to precision significant digits.
-  const QString scientific = QString::number(value, 'e', precision - 1);
-  const qsizetype exponentAt = scientific.indexOf(QChar('e'));
-  const int exponent = scientific.mid(exponentAt + 1).toInt();
-  if (value != 0 && exponent >= precision) {
-    QString mantissa = scientific.left(exponentAt);
-    mantissa.replace(QChar('.'), locale.decimalPoint());
-    return mantissa + QChar('E') + QString::number(exponent);
-  }
-
-  // One rounding, at the nearer of the last significant digit and the last decimal.
-  const int decimals = qMin(digits, qMax(0, precision - 1 - exponent));
-  QString fixed = QString::number(std::abs(value), 'f', decimals);
-  const bool negative = value < 0 && std::any_of(fixed.begin(), fixed.end(),
-                                                 [](QChar c) { return c > QChar('0') && c <= QChar('9'); });
-  const qsizetype point = fixed.indexOf(QChar('.'));
-  const QString integerPart = point < 0 ? fixed : fixed.left(point);
-  QString fraction = point < 0 ? QString() : fixed.mid(point + 1);
-  fraction = fraction.leftJustified(digits, QChar('0'));
-  QString text = GroupDigits(integerPart, locale);
-  if (digits > 0) text += locale.decimalPoint() + fraction;
-  return negative ? QChar('-') + text : text;
-}
-
-qint64 RoundHalfEven(double value) {
-  if (std::isnan(value)) return 0;
-  constexpr double Limit = 9.2e18;
-  if (std::abs(value) >= Limit)
-    return value < 0 ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
-  const double floor = std::floor(value);
-  const double fraction = value - floor;
-  qint64 rounded = qint64(floor);
-  if (fraction > 0.5 || (fraction == 0.5 && (rounded % 2 != 0))) ++rounded;
-  return rounded;
 }

@@ -3,7 +3,7 @@
 
 #include "link/U380_BiSS_bidirectional.h"
 
-#include "app/Orodja.h"
+#include "link/TextHelpers.h"
 
 namespace {
 
@@ -54,11 +54,11 @@ bool ReadDeviceIdKindLengths() {
 void DecideFamilyByPartNumber() {
   const QString &partNumber = EncoderSignature.KVT_PartNumber;
   if (partNumber.startsWith(QLatin1String("QD")))
-    EncoderFamily = 2;
+    EncoderFamily = FamilyNivUX;
   else if (partNumber.startsWith(QLatin1String("KX")))
-    EncoderFamily = 4;
+    EncoderFamily = FamilyDravo;
   else if (partNumber.startsWith(QLatin1String("ZT")))
-    EncoderFamily = 5;
+    EncoderFamily = FamilyZT;
 }
 
 // Families 1, 2, 4 and 5: serial text, version words in bank 0, extended serial in bank 1.
@@ -67,8 +67,8 @@ bool ReadVersionBlock() {
   signature.KVT_Serial = BufferText(28, 8);
   bool complete = false;
   if (ReadBank(0, 0x2F, 8)) {
-    if (EncoderFamily == 2 && BufferWord(0, 2) != 2) {
-      EncoderFamily = 1;
+    if (EncoderFamily == FamilyNivUX && BufferWord(0, 2) != 2) {
+      EncoderFamily = FamilyNivUXv1;
       ReadRegisters(0x33, 8);
     }
     signature.KVT_FWverMajor = quint32(BufferWord(0, 2));
@@ -128,7 +128,7 @@ bool ReadEncoderSignature() {
   signature.ManufacturerID = quint16(BufferWord(62, 2));
 
   if (signature.DeviceID == DeviceIdKindId) {
-    EncoderFamily = 6;
+    EncoderFamily = FamilyDeviceId;
     return ReadDeviceIdKindLengths();
   }
 
@@ -138,13 +138,13 @@ bool ReadEncoderSignature() {
   signature.SerialNumber = quint32(BufferWord(4, 4));
   signature.KVT_SerialDecoded = Base36(signature.SerialNumber);
   signature.KVT_FWverMajor = RegisterBuffer[55];
-  if (signature.KVT_FWverMajor == 4) EncoderFamily = 3;
+  if (signature.KVT_FWverMajor == 4) EncoderFamily = FamilyNivUXBank2;
   signature.KVT_PartNumber = BufferText(36, 21);
   DecideFamilyByPartNumber();
 
   bool result = false;
-  if (EncoderFamily == 2 || EncoderFamily == 4 || EncoderFamily == 5) result = ReadVersionBlock();
-  if (EncoderFamily == 3) {
+  if (EncoderFamily == FamilyNivUX || EncoderFamily == FamilyDravo || EncoderFamily == FamilyZT) result = ReadVersionBlock();
+  if (EncoderFamily == FamilyNivUXBank2) {
     bool checksumFailed = false;
     result = ReadBank2Block(checksumFailed);
     if (checksumFailed) return false;

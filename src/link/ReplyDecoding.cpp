@@ -1,6 +1,6 @@
 #include "link/ReplyDecoding.h"
 
-#include "app/Orodja.h"
+#include "link/TextHelpers.h"
 
 #include <algorithm>
 

@@ -21,8 +21,8 @@ inline constexpr qint32 TransactTimeout = -1;
 inline constexpr qint32 TransactNoPort = -3;
 
 // A port failure is reported as TransactPortErrorBase - QSerialPort::SerialPortError:
-// -107 write error, -108 read error, -109 resource error (hang-up, device gone),
-// -113 port not open; other QSerialPort errors map the same way.
+// -104 write error, -105 read error, -106 resource error (hang-up, device gone),
+// -110 port not open; other QSerialPort errors map the same way.
 inline constexpr qint32 TransactPortErrorBase = -100;
 
 extern quint32 ReplyTimeoutMs;  // 400 at start; the main window sets 500

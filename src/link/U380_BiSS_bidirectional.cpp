@@ -10,7 +10,7 @@ quint8 MultiturnBits = 0;
 quint8 SingleturnBits = 0;
 TEncoderPosition EncoderPosition;
 TEncoderSignature EncoderSignature;
-quint8 EncoderFamily = 2;
+quint8 EncoderFamily = FamilyNivUX;
 
 quint8 EdsDataLength = 0;
 quint16 EdsProfileBank = NoBank;
@@ -156,6 +156,15 @@ quint8 BissCrc6(qint32 groups, quint64 data) {
     crc = BissCrc6Table[crc ^ bits];
   }
   return crc;
+}
+
+void ResetDataSheetResults() {
+  EdsProfileBank = NoBank;
+  UserBankStart = NoBank;
+  UserBankEnd = NoBank;
+  EdsDataLength = 0;
+  EdsCommonChecksumOk = false;
+  EdsProfileChecksumOk = false;
 }
 
 void ShutdownProtocol() {

@@ -49,6 +49,18 @@ struct TEncoderSignature {
 
 inline constexpr quint16 NoBank = 0xFFFF;
 
+// Encoder families, the values of EncoderFamily as identification decides them.
+inline constexpr quint8 FamilyUnknown = 0;     // not identified, or another maker's encoder
+inline constexpr quint8 FamilyNivUXv1 = 1;     // NivUX with the older version-word layout
+inline constexpr quint8 FamilyNivUX = 2;       // NivUX, current layout; the value at start-up
+inline constexpr quint8 FamilyNivUXBank2 = 3;  // NivUX with its identification block in bank 2
+inline constexpr quint8 FamilyDravo = 4;
+inline constexpr quint8 FamilyZT = 5;        // linear: position in millimetres
+inline constexpr quint8 FamilyDeviceId = 6;  // recognised by its device ID alone
+
+// The three NivUX families share the status, configuration and calibration pages.
+constexpr bool IsNivUXFamily(quint8 family) { return family >= FamilyNivUXv1 && family <= FamilyNivUXBank2; }
+
 // Module state.
 extern TPortHandle InterfacePort;
 extern TBiSS_bank RegisterBuffer;
@@ -58,15 +70,20 @@ extern quint8 MultiturnBits;
 extern quint8 SingleturnBits;
 extern TEncoderPosition EncoderPosition;
 extern TEncoderSignature EncoderSignature;
-extern quint8 EncoderFamily;  // 2 at start
+extern quint8 EncoderFamily;  // FamilyNivUX at start
 
-// Results of the data-sheet read (EDS page); reset by discovery and identification.
+// Results of the data-sheet read (EDS page). Kept here because identification also
+// sets the data length of an encoder that has no data sheet.
 extern quint8 EdsDataLength;
 extern quint16 EdsProfileBank;
 extern quint16 UserBankStart;
 extern quint16 UserBankEnd;
 extern bool EdsCommonChecksumOk;
 extern bool EdsProfileChecksumOk;
+
+// Forgets the results of the last data-sheet read: no profile bank, no user banks,
+// no data length, neither part intact.
+void ResetDataSheetResults();
 
 void RequestPosition();
 bool ReadRegisters(quint8 address, quint8 count);

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "app/Orodja.h"
+#include "link/TextHelpers.h"
 #include "link/U380_BiSS_bidirectional.h"
 
 double NivUXAirGap(qint32 signalLevel, float k, float n) {

@@ -50,7 +50,7 @@ void TMainForm::cbAinstallDrawClick() {
   airGapAxis->setRange(lower, error + 50.0);
 
   // A family 5 encoder measures in its own unit: one singleturn period of it.
-  const double period = EncoderFamily == 5 ? EncoderSTmaxCount * EncoderResolution : 360.0;
+  const double period = EncoderFamily == FamilyZT ? EncoderSTmaxCount * EncoderResolution : 360.0;
   chartAinstall->xAxis->setRangeUpper(period);
   chartAinstall->replot(QCustomPlot::rpQueuedReplot);
 }

@@ -93,7 +93,7 @@ void TMainForm::CheckEncoder(QByteArray &lastReply) {
     pnl0x42->setText(RegisterHexText(RegisterBuffer[0]));
     if (RegisterBuffer[0] != 0) {
       btnReadDirectClick();
-      if (EncoderFamily != 6) btnReadEDSClick();
+      if (EncoderFamily != FamilyDeviceId) btnReadEDSClick();
       EncoderConnected = true;
       qInfo().noquote() << QStringLiteral("Encoder identified: %1 (family %2)")
                                .arg(EncoderSignature.KVT_PartNumber.isEmpty()
@@ -110,7 +110,7 @@ void TMainForm::CheckEncoder(QByteArray &lastReply) {
 }
 
 void TMainForm::ShowPositionTimeout() {
-  if (EncoderFamily == 2 && IsPageShown(TabNivUXStatus)) {
+  if (EncoderFamily == FamilyNivUX && IsPageShown(TabNivUXStatus)) {
     if (++WAR_DisconnectCounter > StatusPageTimeoutTolerance) {
       EncoderConnected = false;
       WAR_DisconnectCounter = 0;

@@ -60,7 +60,7 @@ bool TMainForm::NivUXStatusStep() {
   pnlNivUXsignalLvl->clear();
   pnlNivUXvelocity->clear();
 
-  const StatusMap &map = EncoderFamily == 3 ? Family3Map : Family16Map;
+  const StatusMap &map = EncoderFamily == FamilyNivUXBank2 ? Family3Map : Family16Map;
   const quint8 wordAddress = cbNivUXShowPersistentStatus->isChecked() ? map.persistentWord : map.liveWord;
   if (!ReadRegisters(wordAddress, map.wordLength)) return false;
   const quint32 word = BufferValue(0, map.wordLength);

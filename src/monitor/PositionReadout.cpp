@@ -1,6 +1,6 @@
 #include "monitor/PositionReadout.h"
 
-#include "app/Orodja.h"
+#include "link/TextHelpers.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,6 +3,7 @@
 #include <span>
 
 #include "app/Colors.h"
+#include "link/U380_BiSS_bidirectional.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ const BbmBit BbmBits[] = {
 
 NivUXStatusView DecodeNivUXStatus(quint8 family, quint32 word) {
   NivUXStatusView view;
-  if (family == 3) {
+  if (family == FamilyNivUXBank2) {
     view.lamps[static_cast<int>(NivUXLamp::InvalidPNcode)] = Colors::Grey;
     view.lamps[static_cast<int>(NivUXLamp::SkokPozicije)] = Colors::Grey;
     Apply(Family3Bits, word & 0xFFFFu, view);

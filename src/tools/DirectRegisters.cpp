@@ -17,8 +17,6 @@ namespace {
 
 constexpr quint16 ZtDenominator = 10000;
 
-bool IsNivUXFamily(quint8 family) { return family >= 1 && family <= 3; }
-
 }  // namespace
 
 void TMainForm::btnReadDirectClick() {
@@ -26,14 +24,12 @@ void TMainForm::btnReadDirectClick() {
                         pnlKvtExtSerial, pnlEncoderFWrev})
     panel->clear();
   EncoderSignature.EDS_Common_bank_num = NoBank;
-  EdsProfileBank = NoBank;
-  UserBankStart = NoBank;
-  UserBankEnd = NoBank;
+  ResetDataSheetResults();
   EncoderSignature.KVT_Serial.clear();
   EncoderSignature.KVT_PartNumber.clear();
   EncoderSignature.KVT_SerialDecoded.clear();
   EncoderSignature.KVT_ExtendedSerial.clear();
-  EncoderFamily = 0;
+  EncoderFamily = FamilyUnknown;
   ToggleCommLight();
 
   if (!ReadRegisters(0x40, 64)) return FailDirectRead();
@@ -41,7 +37,7 @@ void TMainForm::btnReadDirectClick() {
   if (ShowStandardRegisters() && !IdentifyMakersEncoder()) return FailDirectRead();
 
   if (IsNivUXFamily(EncoderFamily)) CheckFirmware();
-  if (EncoderFamily == 6) {
+  if (EncoderFamily == FamilyDeviceId) {
     sePosMTlen->setValue(MultiturnBits);
     sePosSTlen->setValue(SingleturnBits);
   }
@@ -110,12 +106,12 @@ void TMainForm::ShowFamilyPages() {
     useDegrees();
   }
   TipMagnetaDravo.clear();
-  if (EncoderFamily == 4) {
+  if (EncoderFamily == FamilyDravo) {
     showPages({tabCalibration, tabDravoConfig, tabDravoStatus});
     TipMagnetaDravo = DravoMagnetType(EncoderSignature.KVT_PartNumber);
     useDegrees();
   }
-  if (EncoderFamily == 5) {
+  if (EncoderFamily == FamilyZT) {
     showPages({TabNivUXStatus, TabNivUXConfig});
     seNominator->setValue(ZtScaleNominator(EncoderSignature.KVT_PartNumber));
     seDenominator->setValue(ZtDenominator);

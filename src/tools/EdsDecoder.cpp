@@ -4,7 +4,7 @@
 #include <numeric>
 #include <span>
 
-#include "app/Orodja.h"
+#include "link/TextHelpers.h"
 
 namespace {
 

@@ -76,7 +76,7 @@ TAirGapCoefficients AirGapCoefficients(qint32 codeLength, quint8 family, const Q
   TAirGapCoefficients coefficients;
   for (const TAirGapRow &row : AirGapByCodeLength)
     if (row.CodeLength == codeLength) coefficients = row.Coefficients;
-  if (family == 3)
+  if (family == FamilyNivUXBank2)
     coefficients = codeLength == 9 ? TAirGapCoefficients{-71.61973f, 730.0f} : TAirGapCoefficients{};
   if (partNumber.startsWith(QLatin1String("QD115")) && firmwareBuild < FirstQD115BuildWithNewAirGap)
     coefficients.N = 695.0f;
@@ -142,7 +142,7 @@ QString UnsupportedFirmwareMessage(const QString &firmware) {
 }
 
 TFirmwareGates FirmwareGates(quint8 family, const TEncoderSignature &signature) {
-  const bool bank2Layout = family == 3;
+  const bool bank2Layout = family == FamilyNivUXBank2;
   const quint32 build = signature.KVT_FWverSVN;
   TFirmwareGates gates;
   gates.WriteProtect = (build >= 1523 && build <= 9572) || bank2Layout;

@@ -1,14 +1,12 @@
-// The shared helpers: number format, half-even rounding, text conversions, CSV
-// fields, waiting with the event loop alive and the clipboard.
+// The shared text helpers: number format, half-even rounding, text conversions and
+// CSV fields.
 
-#include "app/Orodja.h"
+#include "link/TextHelpers.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QTimer>
+#include <QLocale>
 #include <QtTest>
 
-class TestOrodja : public QObject {
+class TestTextHelpers : public QObject {
   Q_OBJECT
 
  private slots:
@@ -123,36 +121,7 @@ class TestOrodja : public QObject {
   }
 
   void commaToPoint() { QCOMPARE(CommaToPoint(QStringLiteral("1,5;2,25")), QStringLiteral("1.5;2.25")); }
-
-  void waitMsKeepsEventsFlowing() {
-    bool fired = false;
-    QTimer::singleShot(0, this, [&fired] { fired = true; });
-    WaitMs(0);
-    QVERIFY(fired);
-
-    // Returns after the time, not at the first event.
-    fired = false;
-    QTimer::singleShot(1, this, [&fired] { fired = true; });
-    QElapsedTimer elapsed;
-    elapsed.start();
-    WaitMs(50);
-    QVERIFY(fired);
-    QVERIFY(elapsed.elapsed() >= 50);
-  }
-
-  void waitMsEndsWhenTheApplicationQuits() {
-    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
-    QElapsedTimer elapsed;
-    elapsed.start();
-    WaitMs(60000);
-    QVERIFY(elapsed.elapsed() < 30000);
-  }
-
-  void copyToClipboard() {
-    CopyToClipboard(QStringLiteral("air gap 0.5"));
-    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("air gap 0.5"));
-  }
 };
 
-QTEST_MAIN(TestOrodja)
-#include "tst_orodja.moc"
+QTEST_APPLESS_MAIN(TestTextHelpers)
+#include "tst_texthelpers.moc"

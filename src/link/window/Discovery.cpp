@@ -66,21 +66,3 @@ bool TMainForm::FindInterface() {
   }
   return false;
 }
-
-void TMainForm::ResetEncoderState() {
-  EncoderSignature.EDS_Common_bank_num = NoBank;
-  EncoderSignature.SCD_DataLength = 0;
-  EdsProfileBank = NoBank;
-  UserBankStart = NoBank;
-  UserBankEnd = NoBank;
-  EdsDataLength = 0;
-  EncoderConnected = false;
-
-  SelfCalCounterStart = 0;
-  EncCycSample.fill(0xFFFF);
-  EncoderResolution = 1.0;
-  EncClockMhz = 72;
-  EncDolzinaKode = 7;
-  WAR_DisconnectCounter = 0;
-  Encoder_Status_delay = 0;
-}

@@ -1,0 +1,21 @@
+// The one place where the window forgets an encoder: discovery calls it for every new
+// connection, so whatever a page keeps about "this encoder" is reset here and nowhere
+// else.
+
+#include "app/Main.h"
+#include "link/U380_BiSS_bidirectional.h"
+
+void TMainForm::ResetEncoderState() {
+  EncoderSignature.EDS_Common_bank_num = NoBank;
+  EncoderSignature.SCD_DataLength = 0;
+  ResetDataSheetResults();
+  EncoderConnected = false;
+
+  SelfCalCounterStart = 0;
+  EncCycSample.fill(0xFFFF);
+  EncoderResolution = 1.0;
+  EncClockMhz = 72;
+  EncDolzinaKode = 7;
+  WAR_DisconnectCounter = 0;
+  Encoder_Status_delay = 0;
+}

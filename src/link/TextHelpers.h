@@ -1,0 +1,35 @@
+#pragma once
+
+// Text helpers shared by the link, the pure logic and the window: binary and
+// hexadecimal texts, blank stripping, CSV field splitting and number formatting.
+// Qt Core only, so every library below the window can use them.
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The lowest width bits of value as "0"/"1", most significant first.
+QString ToBinaryText(int width, quint64 value);
+// The same written into text, reusing its storage (for texts refreshed on every frame).
+void AssignBinaryText(QString &text, int width, quint64 value);
+
+// Removes leading and trailing blanks and control characters, then every blank inside.
+QString StripSpaces(const QString &text);
+
+// A text with "0x" is hexadecimal after the prefix, otherwise decimal; nullopt when
+// it is not a number.
+std::optional<qint64> HexText(const QString &text);
+
+// Splits a CSV line at separators outside double quotes (see the implementation).
+QStringList SplitFields(const QString &line, QChar separator);
+
+QString CommaToPoint(QString text);
+
+// The number format of the user's locale: value rounded to precision significant
+// digits, printed with digits decimals and the locale's group and decimal
+// separators; scientific with precision significant digits when the integer part
+// has more than precision digits.
+QString FormatNumber(double value, int precision, int digits);
+
+// Rounds half to even, as measured values are rounded for display.
+qint64 RoundHalfEven(double value);
