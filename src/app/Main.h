@@ -27,6 +27,8 @@ class TChartSeries;
 
 class TMainForm : public QMainWindow {
   Q_OBJECT
+  // Tests and benchmarks reach the private state through this one friend.
+  friend struct TFormInternals;
 
  public:
   // parameters: the command-line parameters after the program name, without the
@@ -34,7 +36,11 @@ class TMainForm : public QMainWindow {
   explicit TMainForm(const QStringList &parameters = {}, QWidget *parent = nullptr);
   ~TMainForm() override;
 
-  // ---- Window shell (app/) ------------------------------------------------------
+  // Each subsystem has one block here (handlers, shared state, controls) and one in
+  // the private section (its steps and the fields it keeps for itself). A handler or
+  // field lives in the block of the subsystem whose folder defines it.
+
+  // ==== Application shell (app/) ===================================================
   void FormCreate(const QStringList &parameters);
   void FormKeyUp(int key, Qt::KeyboardModifiers modifiers);
   void PageChange();
@@ -43,6 +49,7 @@ class TMainForm : public QMainWindow {
   void SetCompactWidth();     // right edge of Page + 14 pixels: the right column is out of sight
   void SetFullWidth();        // DesignWidth
   void SetCollapsedHeight();  // header + orange strip + 15 pixels
+  void SetDesignHeight();     // DesignHeight: the whole window below the header shows
   // The log memo is brought into view in one way throughout: full width when on,
   // compact when off; in both cases Memo1 becomes visible and is emptied.
   void ShowLogMemo(bool fullWidth);
@@ -53,43 +60,6 @@ class TMainForm : public QMainWindow {
   // The activity blink: flips the green byte of pnlComm's colour.
   void ToggleCommLight();
   void AddToMemo(const QString &line);
-
-  // ---- Interface discovery and link settings (link/) -----------------------------
-  void initTimerTimer();
-  void rgEncoderPowerClick();
-  void seFrequencyChange();
-  void seDataLengthChange();
-  // Extra candidate ports tried before the platform's ones (the built-in simulator).
-  QStringList ExtraPorts;
-
-  // ---- Main loop and position readout (monitor/) ---------------------------------
-  void LoopTimerTimer();
-  void sePosMTlenChange();
-  void sePosSTlenChange();
-  void seNominatorChange();
-  void cbLogErrorsPosClick();
-  void cbLogCommsClick();
-
-  // ---- Family NivUX and Dravo live status (monitor/) -----------------------------
-  // Status steps of the main loop; false when a register read failed (the tick then
-  // takes the error path).
-  bool NivUXStatusStep();
-  bool DravoStatusStep();
-  void cbAinstallDrawClick();
-  void btnAinstallClearClick();
-  void btnACopyClipboardClick();
-  void lblNivUXairGapDblClick();
-  void cbNivUXShowPersistentStatusClick();
-  void btnNivUXClearPersistentStatusClick();
-  void cbLogErrorsNivuxStatusClick();
-
-  // ---- Direct registers and data sheet (tools/) ----------------------------------
-  void btnReadDirectClick();
-  void btn0x48wrClick();
-  void btn0x49wrClick();
-  void btnReadEDSClick();
-
-  // ---- Page selection, window size, key handling (app/) ------------------------
   // Page selection and tab visibility from code; neither runs PageChange, which
   // answers the user's own page switches only.
   void SelectPage(QWidget *page);
@@ -97,72 +67,15 @@ class TMainForm : public QMainWindow {
   // Hides every page from "EDS" on: the pages that depend on the encoder.
   void HideEncoderPages();
   bool IsPageShown(const QWidget *page) const;
-  void SetDesignHeight();  // DesignHeight: the whole window below the header shows
   static constexpr const char *WindowCaption = "Lumivatra for U380-4K";
   // The task-bar title of the application, set by main().
   static constexpr const char *ApplicationTitle = "U380-4K bidirectional BiSS interface";
-  // The key release FormKeyUp last handled and the widget it reaches next while it
-  // propagates to the parents, so one release runs the shortcuts once.
-  const QEvent *KeyReleaseHandled = nullptr;
-  const QWidget *KeyReleaseNextReceiver = nullptr;
-  // ---- Steps of discovery, the main loop and the Direct registers read ----------
-  // Discovery: probes the candidate ports with "v"; true when the interface answered.
-  bool FindInterface();
-  // Forgets the previous encoder and the per-encoder state of every page.
-  void ResetEncoderState();
-  // Main loop steps; lastReply collects the tick's own replies for the error text.
-  bool ReadInterfaceStatus(QByteArray &lastReply);
-  void CheckEncoder(QByteArray &lastReply);
-  void ShowPositionTimeout();
-  void ShowPositionFrame();
-  void FinishLoopTick();
-  void FailLoopTick(const QByteArray &lastReply);
-  // The power-cycling test drives the loop through its own timer.
-  void RestartLoopUnlessCycling();
-  // Direct registers: the read's steps after the 64 standard registers arrived;
-  // ShowStandardRegisters is true for the maker's manufacturer ID.
-  bool ShowStandardRegisters();
-  bool IdentifyMakersEncoder();
-  void ShowFamilyPages();
-  void CheckFirmware();
-  void FailDirectRead();
-  void WriteRegisterFromEdit(const QLineEdit *edit, quint8 address);
-  // ---- Air-gap chart (monitor/) -------------------------------------------------
-  // Creates the air-gap chart's series (called while page 6 is built).
-  void CreateAirGapSeries();
 
-  // ---- Fields -----------------------------------------------------------------------
+  // State every page shares.
   int DesignHeight = 0;
   int DesignWidth = 0;
   bool EncoderConnected = false;
 
-  qint32 WAR_DisconnectCounter = 0;
-  qint32 TestMtOld = 0;
-  qint32 TestStOld = 0;
-  qint32 EncoderMTmaxCount = 2;
-  qint32 EncoderSTmaxCount = 2;
-  double EncoderResolution = 1.0;
-  double EncoderPosition_cnt = 0.0;
-  double EncoderPosition_unit = 0.0;
-  quint32 CycleCounter = 0;
-  quint16 Encoder_Status_delay = 0;
-
-  qint32 EncoderSignalLevel = 0;
-  float EncoderVelocity = 0.0f;
-  double EncoderAirGap = 0.0;
-
-  qint32 EncClockMhz = 72;
-  qint32 EncDolzinaKode = 7;
-  float PremerKodeRinga = 0.0f;
-  float AirGapK = 0.0f;
-  float AirGapN = 0.0f;
-  QString TipMagnetaDravo;
-
-  // Reset on every connection; used by the self-calibration and debug pages.
-  quint32 SelfCalCounterStart = 0;
-  std::array<quint16, 10> EncCycSample{};
-
-  // ---- Timers and dialogs --------------------------------------------------------
   QTimer *initTimer = nullptr;
   QTimer *LoopTimer = nullptr;
   QTimer *timerOnOff = nullptr;
@@ -170,7 +83,7 @@ class TMainForm : public QMainWindow {
   QFileDialog *SaveDialogTxt = nullptr;
   QFileDialog *SaveDialogSlika = nullptr;
 
-  // ---- Header, position strip, page control, right-hand column --------------------
+  // Header, position strip, page control, right-hand column
   QFrame *pnl1Top = nullptr;
   QFrame *pnl2Mid = nullptr;
   QGroupBox *gInterfaceInfo = nullptr;
@@ -191,7 +104,7 @@ class TMainForm : public QMainWindow {
   TLabel *lblSerijskaRezultat = nullptr;
   QPlainTextEdit *Memo1 = nullptr;
 
-  // ---- Pages, in index order ----------------------------------------------------------
+  // The pages, in index order
   QWidget *TabSettings = nullptr;
   QWidget *TabPosition = nullptr;
   QWidget *TabRegDirect = nullptr;
@@ -206,6 +119,14 @@ class TMainForm : public QMainWindow {
   QWidget *tabDravoConfig = nullptr;
   QWidget *tabDravoStatus = nullptr;
   QWidget *tabTest = nullptr;
+
+  // ==== Interface link (link/window/) ==============================================
+  void initTimerTimer();
+  void rgEncoderPowerClick();
+  void seFrequencyChange();
+  void seDataLengthChange();
+  // Extra candidate ports tried before the platform's ones (the built-in simulator).
+  QStringList ExtraPorts;
 
   // Page 0, "Interface Settings"
   TRadioGroup *rgEncoderPower = nullptr;
@@ -222,6 +143,25 @@ class TMainForm : public QMainWindow {
   TLabel *Label2 = nullptr;
   TLabel *lblFrequencyResult = nullptr;
 
+  // ==== Live monitoring (monitor/) ==================================================
+  void LoopTimerTimer();
+  void sePosMTlenChange();
+  void sePosSTlenChange();
+  void seNominatorChange();
+  void cbLogErrorsPosClick();
+  void cbLogCommsClick();
+  // Status steps of the main loop; false when a register read failed (the tick then
+  // takes the error path).
+  bool NivUXStatusStep();
+  bool DravoStatusStep();
+  void cbAinstallDrawClick();
+  void btnAinstallClearClick();
+  void btnACopyClipboardClick();
+  void lblNivUXairGapDblClick();
+  void cbNivUXShowPersistentStatusClick();
+  void btnNivUXClearPersistentStatusClick();
+  void cbLogErrorsNivuxStatusClick();
+
   // Page 1, "Encoder Position"
   QFrame *Panel1 = nullptr, *Panel2 = nullptr, *Panel3 = nullptr;
   TLabel *lblPosRX = nullptr, *lblPosMT = nullptr, *lblPosST = nullptr;
@@ -233,6 +173,61 @@ class TMainForm : public QMainWindow {
   TLabel *lblRxBin = nullptr;
   TLabel *lblEDSreportDataLen = nullptr;
   TLabel *Label23 = nullptr, *Label24 = nullptr, *Label25 = nullptr, *lbl1 = nullptr;
+
+  // Page 6, "NivUX Status"
+  TPanel *pnlNivUXstatus = nullptr, *pnlNivUXtemp = nullptr, *pnlNivUXsignalLvl = nullptr,
+         *pnlNivUXvelocity = nullptr;
+  TLabel *Label14 = nullptr, *Label15 = nullptr, *Label21 = nullptr, *Label45 = nullptr;
+  QGroupBox *gbEncoderStatus = nullptr;
+  TPanel *pnlClipADC = nullptr, *pnlAmplitudaWarn = nullptr, *pnlNoOffsetTable = nullptr,
+         *pnlInvalidPNcode = nullptr, *pnlAError = nullptr, *pnlAWarning = nullptr,
+         *pnlTemperaturaAsic = nullptr, *pnlSyncErr = nullptr, *pnlMultiturnErr = nullptr,
+         *pnlSkokPozicije = nullptr, *pnlVref_out_of_range = nullptr, *pnlAsicReset = nullptr,
+         *pnlAmplitudaErr = nullptr, *pnlAmplitudaHi = nullptr;
+  QCustomPlot *chartAinstall = nullptr;
+  TChartSeries *serSignal = nullptr, *serPointErrWarn = nullptr, *serAmplMax = nullptr,
+               *serAmplWarning = nullptr, *serAmplError = nullptr;
+  QCheckBox *cbAinstallDraw = nullptr;
+  QPushButton *btnAinstallClear = nullptr;
+  QCheckBox *cbLogErrorsNivuxStatus = nullptr, *cbNivUXShowPersistentStatus = nullptr;
+  QPushButton *btnNivUXClearPersistentStatus = nullptr, *btnACopyClipboard = nullptr;
+  TLabel *lblNivUXSerial = nullptr, *lblNivUXairGap = nullptr;
+
+  // Page 12, "Dravo Status"
+  TPanel *pnlDravoStatus = nullptr, *pnlDravoVelocity = nullptr, *pnlDravoTemp = nullptr,
+         *pnlDravoSignalLvl = nullptr, *pnlDravoBBMstatus = nullptr;
+  TLabel *Label33 = nullptr, *Label35 = nullptr, *Label34 = nullptr, *Label36 = nullptr, *Label37 = nullptr;
+  QGroupBox *GroupBox5 = nullptr, *GroupBox6 = nullptr;
+  TPanel *pnlOSignalLow = nullptr, *pnlOSafety = nullptr, *pnlOError = nullptr, *pnlOWarning = nullptr,
+         *pnlOTemperature = nullptr, *pnlOmultiturn = nullptr, *pnlOSpeed = nullptr, *pnlOAngle = nullptr,
+         *pnlOSignalHigh = nullptr;
+  TPanel *pnlObbmBAT_ERR = nullptr, *pnlObbmPOS_ERR = nullptr, *pnlObbmCOMM_WNG = nullptr,
+         *pnlObbmSPEED_ERR = nullptr, *pnlObbmBAT_WNG = nullptr, *pnlObbmCOMM_ERR = nullptr,
+         *pnlObbmPOS_WNG = nullptr;
+  TShape *shOBgSignal = nullptr, *shOSignalLevel = nullptr;
+  TLabel *lblDravoSerial = nullptr, *lblDravoAirGap = nullptr;
+
+  // Page 13, "Test": recording and the comms log here, the test tools under diagnostics
+  QCheckBox *cbShranjujMeritveDebug = nullptr, *cbShranjujMeritvePos = nullptr,
+            *cbShranjujMeritveDetail = nullptr, *cbShranjujMeritvePosFAST = nullptr, *cbLogComms = nullptr;
+  QSpinBox *seCasShranjevanja = nullptr, *seFrekvencaBranja = nullptr;
+  TLabel *lbl2 = nullptr, *lbl3 = nullptr, *lblShraniElapsedTimeMs = nullptr;
+  QPlainTextEdit *mmShranjujIme = nullptr;
+  QPushButton *btn2 = nullptr;
+
+  // ==== Register and memory tools (tools/) ==========================================
+  void btnReadDirectClick();
+  void btn0x48wrClick();
+  void btn0x49wrClick();
+  void btnReadEDSClick();
+
+  // What the Direct registers read derives from the part number, for every page.
+  qint32 EncClockMhz = 72;
+  qint32 EncDolzinaKode = 7;
+  float PremerKodeRinga = 0.0f;
+  float AirGapK = 0.0f;
+  float AirGapN = 0.0f;
+  QString TipMagnetaDravo;
 
   // Page 2, "Direct registers"
   QPushButton *btnReadDirect = nullptr;
@@ -274,24 +269,7 @@ class TMainForm : public QMainWindow {
   QPushButton *btnBankRead = nullptr, *btnSaveAllBanks = nullptr;
   TLabel *lblSaveAllBanks = nullptr;
 
-  // Page 6, "NivUX Status"
-  TPanel *pnlNivUXstatus = nullptr, *pnlNivUXtemp = nullptr, *pnlNivUXsignalLvl = nullptr,
-         *pnlNivUXvelocity = nullptr;
-  TLabel *Label14 = nullptr, *Label15 = nullptr, *Label21 = nullptr, *Label45 = nullptr;
-  QGroupBox *gbEncoderStatus = nullptr;
-  TPanel *pnlClipADC = nullptr, *pnlAmplitudaWarn = nullptr, *pnlNoOffsetTable = nullptr,
-         *pnlInvalidPNcode = nullptr, *pnlAError = nullptr, *pnlAWarning = nullptr,
-         *pnlTemperaturaAsic = nullptr, *pnlSyncErr = nullptr, *pnlMultiturnErr = nullptr,
-         *pnlSkokPozicije = nullptr, *pnlVref_out_of_range = nullptr, *pnlAsicReset = nullptr,
-         *pnlAmplitudaErr = nullptr, *pnlAmplitudaHi = nullptr;
-  QCustomPlot *chartAinstall = nullptr;
-  TChartSeries *serSignal = nullptr, *serPointErrWarn = nullptr, *serAmplMax = nullptr,
-               *serAmplWarning = nullptr, *serAmplError = nullptr;
-  QCheckBox *cbAinstallDraw = nullptr;
-  QPushButton *btnAinstallClear = nullptr;
-  QCheckBox *cbLogErrorsNivuxStatus = nullptr, *cbNivUXShowPersistentStatus = nullptr;
-  QPushButton *btnNivUXClearPersistentStatus = nullptr, *btnACopyClipboard = nullptr;
-  TLabel *lblNivUXSerial = nullptr, *lblNivUXairGap = nullptr;
+  // ==== Configuration and calibration (config/) =====================================
 
   // Page 7, "NivUX Config"
   QLineEdit *edAC_Offset = nullptr, *edAC_PosFiltVal = nullptr, *edAC_PosFiltSpeed = nullptr,
@@ -341,36 +319,20 @@ class TMainForm : public QMainWindow {
               *btnDravoConfigRead = nullptr, *btnDravoZero = nullptr;
   QGroupBox *grpDravoZero = nullptr;
 
-  // Page 12, "Dravo Status"
-  TPanel *pnlDravoStatus = nullptr, *pnlDravoVelocity = nullptr, *pnlDravoTemp = nullptr,
-         *pnlDravoSignalLvl = nullptr, *pnlDravoBBMstatus = nullptr;
-  TLabel *Label33 = nullptr, *Label35 = nullptr, *Label34 = nullptr, *Label36 = nullptr, *Label37 = nullptr;
-  QGroupBox *GroupBox5 = nullptr, *GroupBox6 = nullptr;
-  TPanel *pnlOSignalLow = nullptr, *pnlOSafety = nullptr, *pnlOError = nullptr, *pnlOWarning = nullptr,
-         *pnlOTemperature = nullptr, *pnlOmultiturn = nullptr, *pnlOSpeed = nullptr, *pnlOAngle = nullptr,
-         *pnlOSignalHigh = nullptr;
-  TPanel *pnlObbmBAT_ERR = nullptr, *pnlObbmPOS_ERR = nullptr, *pnlObbmCOMM_WNG = nullptr,
-         *pnlObbmSPEED_ERR = nullptr, *pnlObbmBAT_WNG = nullptr, *pnlObbmCOMM_ERR = nullptr,
-         *pnlObbmPOS_WNG = nullptr;
-  TShape *shOBgSignal = nullptr, *shOSignalLevel = nullptr;
-  TLabel *lblDravoSerial = nullptr, *lblDravoAirGap = nullptr;
+  // ==== Test tools (diagnostics/) ====================================================
 
-  // Page 13, "Test"
-  QCheckBox *cbShranjujMeritveDebug = nullptr, *cbShranjujMeritvePos = nullptr,
-            *cbShranjujMeritveDetail = nullptr, *cbShranjujMeritvePosFAST = nullptr, *cbLogComms = nullptr;
-  QSpinBox *seCasShranjevanja = nullptr, *seFrekvencaBranja = nullptr;
-  TLabel *lbl2 = nullptr, *lbl3 = nullptr, *lblShraniElapsedTimeMs = nullptr;
-  QPlainTextEdit *mmShranjujIme = nullptr;
+  // Page 13, "Test": the power-cycling test and the position-noise statistics
   QGroupBox *GroupBoxPowerCycle = nullptr;
   QSpinBox *seSteviloIzklopov = nullptr, *seIzklopDelayMin = nullptr, *seIzklopDelayMax = nullptr;
   TLabel *lblonoff = nullptr, *lblonoffdelay = nullptr;
   QCheckBox *cbCiklirajIzklope = nullptr, *cbCiklirajStacionarno = nullptr, *cbTestSignalLevel = nullptr;
-  QPushButton *btn2 = nullptr, *btnPositionNoise = nullptr;
+  QPushButton *btnPositionNoise = nullptr;
 
  protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
+  // ==== Application shell ===========================================================
   // Page builders: each creates its page's controls in tab order, lays them out and
   // connects their handlers.
   void CreateHeader();
@@ -389,4 +351,58 @@ class TMainForm : public QMainWindow {
   void CreateTabDravoConfig();
   void CreateTabDravoStatus();
   void CreateTabTest();
+  // Forgets the previous encoder and the per-encoder state of every page; the only
+  // place such state is reset.
+  void ResetEncoderState();
+  // The key release FormKeyUp last handled and the widget it reaches next while it
+  // propagates to the parents, so one release runs the shortcuts once.
+  const QEvent *KeyReleaseHandled = nullptr;
+  const QWidget *KeyReleaseNextReceiver = nullptr;
+
+  // ==== Interface link ==============================================================
+  // Probes the candidate ports with "v"; true when the interface answered.
+  bool FindInterface();
+
+  // ==== Live monitoring =============================================================
+  // Main loop steps; lastReply collects the tick's own replies for the error text.
+  bool ReadInterfaceStatus(QByteArray &lastReply);
+  void CheckEncoder(QByteArray &lastReply);
+  void ShowPositionTimeout();
+  void ShowPositionFrame();
+  void FinishLoopTick();
+  void FailLoopTick(const QByteArray &lastReply);
+  // The power-cycling test drives the loop through its own timer.
+  void RestartLoopUnlessCycling();
+  // Creates the air-gap chart's series (called while page 6 is built).
+  void CreateAirGapSeries();
+
+  qint32 WAR_DisconnectCounter = 0;
+  qint32 TestMtOld = 0;
+  qint32 TestStOld = 0;
+  qint32 EncoderMTmaxCount = 2;
+  qint32 EncoderSTmaxCount = 2;
+  double EncoderResolution = 1.0;
+  double EncoderPosition_cnt = 0.0;
+  double EncoderPosition_unit = 0.0;
+  quint32 CycleCounter = 0;
+  quint16 Encoder_Status_delay = 0;
+  qint32 EncoderSignalLevel = 0;
+  float EncoderVelocity = 0.0f;
+  double EncoderAirGap = 0.0;
+
+  // ==== Register and memory tools ===================================================
+  // Direct registers: the read's steps after the 64 standard registers arrived;
+  // ShowStandardRegisters is true for the maker's manufacturer ID.
+  bool ShowStandardRegisters();
+  bool IdentifyMakersEncoder();
+  void ShowFamilyPages();
+  void CheckFirmware();
+  void FailDirectRead();
+  void WriteRegisterFromEdit(const QLineEdit *edit, quint8 address);
+
+  // ==== Configuration and calibration ===============================================
+  quint32 SelfCalCounterStart = 0;
+  std::array<quint16, 10> EncCycSample{};
+
+  // ==== Test tools ==================================================================
 };

@@ -143,7 +143,8 @@ bool ReadEncoderSignature() {
   DecideFamilyByPartNumber();
 
   bool result = false;
-  if (EncoderFamily == FamilyNivUX || EncoderFamily == FamilyDravo || EncoderFamily == FamilyZT) result = ReadVersionBlock();
+  if (EncoderFamily == FamilyNivUX || EncoderFamily == FamilyDravo || EncoderFamily == FamilyZT)
+    result = ReadVersionBlock();
   if (EncoderFamily == FamilyNivUXBank2) {
     bool checksumFailed = false;
     result = ReadBank2Block(checksumFailed);

@@ -93,7 +93,7 @@ void TestDirectRegisters::identifiesMakersEncoders() {
   QCOMPARE(window.lblDravoSerial->text(), window.lblNivUXSerial->text());
   QCOMPARE(window.lblStatus->text(), QString("Comm OK"));
   QCOMPARE(messages.texts, QStringList());
-  if (EncoderFamily == 5) {
+  if (EncoderFamily == FamilyZT) {
     QCOMPARE(window.seNominator->value(), 25);
     QCOMPARE(window.seDenominator->value(), 10000);
   } else {
@@ -126,7 +126,7 @@ void TestDirectRegisters::showsStandardRegisters() {
 void TestDirectRegisters::deviceIdKindTakesItsFrameLengths() {
   TSimulatedWindow rig("devid");
   QVERIFY(rig.identify());
-  QCOMPARE(EncoderFamily, quint8{6});
+  QCOMPARE(EncoderFamily, FamilyDeviceId);
   QCOMPARE(rig.window.sePosMTlen->value(), 12);
   QCOMPARE(rig.window.sePosSTlen->value(), 13);
   QCOMPARE(VisibleTabs(rig.window.Page), (QList<int>{0, 1, 2}));
@@ -147,7 +147,7 @@ void TestDirectRegisters::foreignEncoderKeepsThePages() {
   });
   window.btnReadDirect->click();
   QCOMPARE(window.lblManufIDTxt->text(), QString("unknown"));
-  QCOMPARE(EncoderFamily, quint8{0});
+  QCOMPARE(EncoderFamily, FamilyUnknown);
   QCOMPARE(VisibleTabs(window.Page), tabs);
   QCOMPARE(window.AirGapK, k);
   QVERIFY(window.lblStatus->text().startsWith("Comm OK"));
@@ -195,7 +195,7 @@ void TestDirectRegisters::reportsUnsupportedFirmware() {
   QCOMPARE(
       messages.texts,
       QStringList{"FW version of the encoder (2.4.0.9570) is not compatible with this software version."});
-  QCOMPARE(EncoderFamily, quint8{2});
+  QCOMPARE(EncoderFamily, FamilyNivUX);
 }
 
 void TestDirectRegisters::failedReadReportsAndSearchesOnlyWhenPortIsGone() {

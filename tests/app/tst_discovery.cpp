@@ -1,6 +1,7 @@
 // Finding the interface, the state a connection starts from, and the link settings
 // of the "Interface Settings" page.
 
+#include "FormInternals.h"
 #include "SimulatedWindow.h"
 
 #include "app/Colors.h"
@@ -81,13 +82,13 @@ void TestDiscovery::connectionStartsFromAFreshEncoderState() {
   TSimulatedWindow rig("nivux");
   TMainForm &window = rig.window;
   // Leftovers of an earlier encoder.
-  window.SelfCalCounterStart = 7;
-  window.EncCycSample.fill(3);
-  window.EncoderResolution = 0.5;
+  TFormInternals(window).SelfCalCounterStart() = 7;
+  TFormInternals(window).EncCycSample().fill(3);
+  TFormInternals(window).EncoderResolution() = 0.5;
   window.EncClockMhz = 64;
   window.EncDolzinaKode = 9;
-  window.WAR_DisconnectCounter = 4;
-  window.Encoder_Status_delay = 0x80;
+  TFormInternals(window).WAR_DisconnectCounter() = 4;
+  TFormInternals(window).Encoder_Status_delay() = 0x80;
   window.EncoderConnected = true;
   EdsProfileBank = UserBankStart = UserBankEnd = 41;
   EdsDataLength = 31;
@@ -109,13 +110,13 @@ void TestDiscovery::connectionStartsFromAFreshEncoderState() {
   QVERIFY(window.LoopTimer->isActive());
   QVERIFY(!window.initTimer->isActive());
 
-  QCOMPARE(window.SelfCalCounterStart, 0u);
-  for (const quint16 sample : window.EncCycSample) QCOMPARE(sample, quint16{0xFFFF});
-  QCOMPARE(window.EncoderResolution, 1.0);
+  QCOMPARE(TFormInternals(window).SelfCalCounterStart(), 0u);
+  for (const quint16 sample : TFormInternals(window).EncCycSample()) QCOMPARE(sample, quint16{0xFFFF});
+  QCOMPARE(TFormInternals(window).EncoderResolution(), 1.0);
   QCOMPARE(window.EncClockMhz, 72);
   QCOMPARE(window.EncDolzinaKode, 7);
-  QCOMPARE(window.WAR_DisconnectCounter, 0);
-  QCOMPARE(window.Encoder_Status_delay, quint16{0});
+  QCOMPARE(TFormInternals(window).WAR_DisconnectCounter(), 0);
+  QCOMPARE(TFormInternals(window).Encoder_Status_delay(), quint16{0});
   QVERIFY(!window.EncoderConnected);
   QCOMPARE(EdsProfileBank, NoBank);
   QCOMPARE(UserBankStart, NoBank);

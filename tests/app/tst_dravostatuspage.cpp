@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QtTest>
 
+#include "FormInternals.h"
 #include "SimulatedWindow.h"
 #include "app/Colors.h"
 #include "link/U380_BiSS_bidirectional.h"
@@ -46,7 +47,7 @@ class TestDravoStatusPage : public QObject {
     QCOMPARE(form.pnlDravoStatus->text(), QStringLiteral("0000000000000000"));
     QCOMPARE(form.pnlDravoTemp->text(), QStringLiteral("-10.0 °C"));
     QCOMPARE(form.pnlDravoVelocity->text(), QStringLiteral("50.0 Hz"));
-    QCOMPARE(form.EncoderVelocity, 50.0f);
+    QCOMPARE(TFormInternals(form).EncoderVelocity(), 50.0f);
     QCOMPARE(form.pnlDravoSignalLvl->text(), QStringLiteral("6400"));
     QCOMPARE(form.pnlDravoBBMstatus->text(), QStringLiteral("132"));
 
@@ -69,8 +70,8 @@ class TestDravoStatusPage : public QObject {
     DravoPage page;
     QVERIFY(page.open());
     TMainForm &form = page.window;
-    form.CycleCounter = 0;
-    form.Encoder_Status_delay = 0;
+    TFormInternals(form).CycleCounter() = 0;
+    TFormInternals(form).Encoder_Status_delay() = 0;
 
     page.setModel([](sim::Model &m) { m.setStatusWord(0x0280); });
     page.tick();
@@ -91,13 +92,13 @@ class TestDravoStatusPage : public QObject {
   void failedReadLeavesTheLatch() {
     DravoPage page;
     QVERIFY(page.open());
-    page.window.Encoder_Status_delay = 0x0100;
+    TFormInternals(page.window).Encoder_Status_delay() = 0x0100;
     page.setModel([](sim::Model &m) {
       m.setStatusWord(0x0200);
       m.setEncoderPresent(false);
     });
     QVERIFY(!page.window.DravoStatusStep());
-    QCOMPARE(page.window.Encoder_Status_delay, quint16(0x0100));
+    QCOMPARE(TFormInternals(page.window).Encoder_Status_delay(), quint16(0x0100));
   }
 };
 

@@ -5,6 +5,7 @@
 #include <QSpinBox>
 #include <QtTest>
 
+#include "FormInternals.h"
 #include "SimulatedWindow.h"
 #include "app/Colors.h"
 #include "link/U380_BiSS_bidirectional.h"
@@ -59,7 +60,7 @@ class TestEdsReader : public QObject {
     QCOMPARE(int(SingleturnBits), 19);
     QCOMPARE(form.sePosMTlen->value(), 12);
     QCOMPARE(form.sePosSTlen->value(), 19);
-    QCOMPARE(form.EncoderSTmaxCount, 1 << 19);
+    QCOMPARE(TFormInternals(form).EncoderSTmaxCount(), 1 << 19);
   }
 
   void checksumMismatchIsShownOnly() {

@@ -2,6 +2,7 @@
 // problems and jumps, encoder time-outs, the interface readout, and a port that
 // vanishes and comes back.
 
+#include "FormInternals.h"
 #include "SimulatedWindow.h"
 
 #include "app/Colors.h"
@@ -73,8 +74,8 @@ void TestMainLoop::showsPositionInCountsAndUnits() {
   QCOMPARE(window.lblStatus->text(), QString("Comm OK"));
   QCOMPARE(window.lblStatus->color(), Colors::LightGreen);
   QVERIFY(window.LoopTimer->isActive());
-  QCOMPARE(window.TestMtOld, 5);
-  QCOMPARE(window.TestStOld, 123456);
+  QCOMPARE(TFormInternals(window).TestMtOld(), 5);
+  QCOMPARE(TFormInternals(window).TestStOld(), 123456);
 }
 
 void TestMainLoop::withoutMultiturnBitsShowsSingleturnOnly() {
@@ -89,7 +90,7 @@ void TestMainLoop::withoutMultiturnBitsShowsSingleturnOnly() {
   window.LoopTimerTimer();
   QCOMPARE(window.lblPosMT->text(), QString());
   QCOMPARE(window.lblPosST->text(), QString("4000000"));
-  QCOMPARE(window.EncoderPosition_cnt, 4000000.0);
+  QCOMPARE(TFormInternals(window).EncoderPosition_cnt(), 4000000.0);
 }
 
 void TestMainLoop::logsFrameErrorsButNoJumps() {
@@ -100,8 +101,8 @@ void TestMainLoop::logsFrameErrorsButNoJumps() {
   window.cbLogErrorsPos->setChecked(true);
   QCOMPARE(window.width(), window.DesignWidth);
   QVERIFY(!window.Memo1->isHidden());
-  const qint32 multiturnReference = window.TestMtOld;
-  const qint32 singleturnReference = window.TestStOld;
+  const qint32 multiturnReference = TFormInternals(window).TestMtOld();
+  const qint32 singleturnReference = TFormInternals(window).TestStOld();
 
   rig.setModel([](sim::Model &m) {
     m.setPosition(9, 300000);  // far from the references: a jump if the frame were sound
@@ -115,8 +116,8 @@ void TestMainLoop::logsFrameErrorsButNoJumps() {
   QCOMPARE(window.lblStatus->text(), QString("Comm OK"));
 
   // A frame with its error bit is no reference for the next jump test.
-  QCOMPARE(window.TestMtOld, multiturnReference);
-  QCOMPARE(window.TestStOld, singleturnReference);
+  QCOMPARE(TFormInternals(window).TestMtOld(), multiturnReference);
+  QCOMPARE(TFormInternals(window).TestStOld(), singleturnReference);
 }
 
 void TestMainLoop::logsSingleturnJumpsAboveTwoThousand() {
@@ -204,7 +205,7 @@ void TestMainLoop::timeoutToleranceOnStatusPage() {
   }
   window.LoopTimerTimer();
   QVERIFY(!window.EncoderConnected);
-  QCOMPARE(window.WAR_DisconnectCounter, 0);
+  QCOMPARE(TFormInternals(window).WAR_DisconnectCounter(), 0);
 }
 
 void TestMainLoop::readsInterfaceOnSettingsPage() {
@@ -303,7 +304,7 @@ void TestMainLoop::frameLengthsSetTheScaling() {
   window.sePosSTlen->setValue(singleturn);
   QCOMPARE(SingleturnBits, quint8(singleturn));
   QTEST(window.seDenominator->value(), "denominator");
-  QCOMPARE(window.EncoderResolution, 25.0 / window.seDenominator->value());
+  QCOMPARE(TFormInternals(window).EncoderResolution(), 25.0 / window.seDenominator->value());
 }
 
 QTEST_MAIN(TestMainLoop)

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "FormInternals.h"
 #include "SimulatedWindow.h"
 #include "app/ChartSeries.h"
 #include "app/Colors.h"
@@ -116,8 +117,9 @@ class TestNivUXStatusPage : public QObject {
     page.setModel([level](sim::Model &m) { m.setSignalLevel(level, 0); });
     page.tick();
     QCOMPARE(page.window.pnlNivUXsignalLvl->text(), shown);
-    QCOMPARE(page.window.EncoderSignalLevel, kept);
-    QCOMPARE(page.window.EncoderAirGap, NivUXAirGap(kept, page.window.AirGapK, page.window.AirGapN));
+    QCOMPARE(TFormInternals(page.window).EncoderSignalLevel(), kept);
+    QCOMPARE(TFormInternals(page.window).EncoderAirGap(),
+             NivUXAirGap(kept, page.window.AirGapK, page.window.AirGapN));
   }
 
   void zeroOnTouch() {
@@ -125,7 +127,7 @@ class TestNivUXStatusPage : public QObject {
     QVERIFY(page.open());
     page.setModel([](sim::Model &m) { m.setSignalLevel(900, 0); });
     page.tick();
-    QVERIFY(page.window.EncoderAirGap > 100);
+    QVERIFY(TFormInternals(page.window).EncoderAirGap() > 100);
     page.window.lblNivUXairGapDblClick();
     page.tick();
     QCOMPARE(page.window.lblNivUXairGap->text(), QStringLiteral("Air gap: 0 µm (±20 µm)"));
@@ -203,7 +205,7 @@ class TestNivUXStatusPage : public QObject {
     page.turnTo(100);  // the shaft has not moved: no point
     QCOMPARE(form.serSignal->count(), 1);
     QVERIFY(std::abs(form.serSignal->point(0).x() - 100.0) < 0.001);  // 100° in whole counts
-    QCOMPARE(form.serSignal->point(0).y(), double(float(form.EncoderAirGap)));
+    QCOMPARE(form.serSignal->point(0).y(), double(float(TFormInternals(form).EncoderAirGap())));
     QCOMPARE(form.serSignal->pointColor(0), QColor(0x45, 0x66, 0xA3));
 
     page.setModel([](sim::Model &m) { m.setFrameWarning(true); });

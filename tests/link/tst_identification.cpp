@@ -81,7 +81,7 @@ class TestIdentification : public QObject {
     QFETCH(QString, version);
     QFETCH(bool, extendedSerial);
     QVERIFY(connectTo(profile.toStdString()));
-    EncoderFamily = 0;
+    EncoderFamily = FamilyUnknown;
 
     QCOMPARE(ReadEncoderSignature(), result);
     const TEncoderSignature &signature = EncoderSignature;
@@ -119,7 +119,7 @@ class TestIdentification : public QObject {
     EdsDataLength = 0;
 
     QCOMPARE(ReadEncoderSignature(), result);
-    QCOMPARE(EncoderFamily, 6);
+    QCOMPARE(EncoderFamily, FamilyDeviceId);
     QCOMPARE(EncoderSignature.DeviceID, Q_UINT64_C(0x56583237C0C3));
     QCOMPARE(MultiturnBits, multiturnBits);
     QCOMPARE(SingleturnBits, singleturnBits);
@@ -148,7 +148,7 @@ class TestIdentification : public QObject {
     QVERIFY(connectTo("dravo"));
     setRegisters(0, 0x77, QByteArray(1, 4));
     QVERIFY(ReadEncoderSignature());
-    QCOMPARE(EncoderFamily, 4);
+    QCOMPARE(EncoderFamily, FamilyDravo);
     QVERIFY(selectedBank() != 2);
   }
 
@@ -166,7 +166,7 @@ class TestIdentification : public QObject {
     faults.badIdentityChecksum = true;
     QVERIFY(connectTo("nivux-b2", faults));
     QVERIFY(!ReadEncoderSignature());
-    QCOMPARE(EncoderFamily, 3);
+    QCOMPARE(EncoderFamily, FamilyNivUXBank2);
     QCOMPARE(CommErrorText.count(QStringLiteral("Encoder signature Checksum failed")), 1);
     QVERIFY(CommErrorText.endsWith(QStringLiteral("; Encoder signature Checksum failed")));
     // The fields read before the check stay.

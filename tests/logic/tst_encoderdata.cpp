@@ -25,7 +25,7 @@ class TestEncoderData : public QObject {
 
 void TestEncoderData::derivedFromPartNumber_data() {
   QTest::addColumn<QString>("partNumber");
-  QTest::addColumn<int>("family");
+  QTest::addColumn<quint8>("family");
   QTest::addColumn<int>("build");
   QTest::addColumn<int>("ringCode");
   QTest::addColumn<int>("codeLength");
@@ -33,32 +33,35 @@ void TestEncoderData::derivedFromPartNumber_data() {
   QTest::addColumn<float>("k");
   QTest::addColumn<float>("n");
 
-  QTest::newRow("ring 49") << "QD049R10" << 2 << 9900 << 49 << 7 << 42.1f << -83.55634f << 846.1f;
-  QTest::newRow("ring 22") << "QD022" << 2 << 9900 << 22 << 6 << 18.3f << -95.492966f << 977.1f;
-  QTest::newRow("ring 30 is code 7") << "QD030" << 2 << 9900 << 30 << 7 << 1.0f << -83.55634f << 846.1f;
-  QTest::newRow("ring 80") << "QD080" << 2 << 9900 << 80 << 8 << 72.8f << -71.61973f << 682.0f;
-  QTest::newRow("ring 81 is code 9") << "QD081" << 2 << 9900 << 81 << 9 << 1.0f << -70.293434f << 735.0f;
-  QTest::newRow("ring 150") << "QD150" << 2 << 9900 << 150 << 9 << 143.398f << -70.293434f << 735.0f;
-  QTest::newRow("ring 151") << "QD151" << 2 << 9900 << 151 << 10 << 1.0f << 0.0f << 0.0f;
-  QTest::newRow("QD115 before 9860") << "QD115B22" << 2 << 9859 << 115 << 9 << 109.096f << -70.293434f
-                                     << 695.0f;
-  QTest::newRow("QD115 from 9860") << "QD115B22" << 2 << 9860 << 115 << 9 << 109.096f << -70.293434f
+  QTest::newRow("ring 49") << "QD049R10" << FamilyNivUX << 9900 << 49 << 7 << 42.1f << -83.55634f << 846.1f;
+  QTest::newRow("ring 22") << "QD022" << FamilyNivUX << 9900 << 22 << 6 << 18.3f << -95.492966f << 977.1f;
+  QTest::newRow("ring 30 is code 7") << "QD030" << FamilyNivUX << 9900 << 30 << 7 << 1.0f << -83.55634f
+                                     << 846.1f;
+  QTest::newRow("ring 80") << "QD080" << FamilyNivUX << 9900 << 80 << 8 << 72.8f << -71.61973f << 682.0f;
+  QTest::newRow("ring 81 is code 9") << "QD081" << FamilyNivUX << 9900 << 81 << 9 << 1.0f << -70.293434f
+                                     << 735.0f;
+  QTest::newRow("ring 150") << "QD150" << FamilyNivUX << 9900 << 150 << 9 << 143.398f << -70.293434f
+                            << 735.0f;
+  QTest::newRow("ring 151") << "QD151" << FamilyNivUX << 9900 << 151 << 10 << 1.0f << 0.0f << 0.0f;
+  QTest::newRow("QD115 before 9860") << "QD115B22" << FamilyNivUX << 9859 << 115 << 9 << 109.096f
+                                     << -70.293434f << 695.0f;
+  QTest::newRow("QD115 from 9860") << "QD115B22" << FamilyNivUX << 9860 << 115 << 9 << 109.096f << -70.293434f
                                    << 735.0f;
-  QTest::newRow("family 3, code 9") << "NX115" << 3 << 15 << 115 << 9 << 109.096f << -71.61973f << 730.0f;
-  QTest::newRow("family 3, code 8") << "NX064" << 3 << 15 << 64 << 8 << 57.3f << 0.0f << 0.0f;
+  QTest::newRow("family 3, code 9") << "NX115" << FamilyNivUXBank2 << 15 << 115 << 9 << 109.096f << -71.61973f
+                                    << 730.0f;
+  QTest::newRow("family 3, code 8") << "NX064" << FamilyNivUXBank2 << 15 << 64 << 8 << 57.3f << 0.0f << 0.0f;
   QTest::newRow("ZT5 whatever the ring")
-      << "ZT5049" << 5 << 9900 << 504 << 5 << 1.0f << -119.36621f << 1236.0f;
-  QTest::newRow("ring not a number") << "QDX49" << 2 << 9900 << 222 << 10 << 1.0f << 0.0f << 0.0f;
-  QTest::newRow("too short") << "QD04" << 2 << 9900 << 222 << 10 << 1.0f << 0.0f << 0.0f;
-  QTest::newRow("empty") << "" << 0 << 0 << 222 << 10 << 1.0f << 0.0f << 0.0f;
+      << "ZT5049" << FamilyZT << 9900 << 504 << 5 << 1.0f << -119.36621f << 1236.0f;
+  QTest::newRow("ring not a number") << "QDX49" << FamilyNivUX << 9900 << 222 << 10 << 1.0f << 0.0f << 0.0f;
+  QTest::newRow("too short") << "QD04" << FamilyNivUX << 9900 << 222 << 10 << 1.0f << 0.0f << 0.0f;
+  QTest::newRow("empty") << "" << FamilyUnknown << 0 << 222 << 10 << 1.0f << 0.0f << 0.0f;
 }
 
 void TestEncoderData::derivedFromPartNumber() {
   QFETCH(QString, partNumber);
-  QFETCH(int, family);
+  QFETCH(quint8, family);
   QFETCH(int, build);
-  const TEncoderData data =
-      DeriveEncoderData(partNumber, static_cast<quint8>(family), static_cast<quint32>(build));
+  const TEncoderData data = DeriveEncoderData(partNumber, family, static_cast<quint32>(build));
   QTEST(data.RingCode, "ringCode");
   QTEST(data.CodeLength, "codeLength");
   QTEST(data.RingDiameter, "diameter");
@@ -156,7 +159,7 @@ void TestEncoderData::firmwareSupport() {
 }
 
 void TestEncoderData::firmwareGates_data() {
-  QTest::addColumn<int>("family");
+  QTest::addColumn<quint8>("family");
   QTest::addColumn<int>("minor");
   QTest::addColumn<int>("build");
   QTest::addColumn<bool>("writeProtect");
@@ -164,24 +167,24 @@ void TestEncoderData::firmwareGates_data() {
   QTest::addColumn<bool>("persistentStatus");
   QTest::addColumn<bool>("extendedSerial");
 
-  QTest::newRow("build 1522") << 2 << 3 << 1522 << false << false << false << false;
-  QTest::newRow("build 1523") << 2 << 3 << 1523 << true << false << false << false;
-  QTest::newRow("build 2211") << 2 << 3 << 2211 << true << true << false << false;
-  QTest::newRow("build 9568") << 2 << 3 << 9568 << true << true << true << false;
-  QTest::newRow("build 9573") << 2 << 3 << 9573 << false << true << true << false;
-  QTest::newRow("minor 5") << 2 << 5 << 9900 << false << true << true << true;
-  QTest::newRow("family 3, any build") << 3 << 1 << 15 << true << true << true << false;
+  QTest::newRow("build 1522") << FamilyNivUX << 3 << 1522 << false << false << false << false;
+  QTest::newRow("build 1523") << FamilyNivUX << 3 << 1523 << true << false << false << false;
+  QTest::newRow("build 2211") << FamilyNivUX << 3 << 2211 << true << true << false << false;
+  QTest::newRow("build 9568") << FamilyNivUX << 3 << 9568 << true << true << true << false;
+  QTest::newRow("build 9573") << FamilyNivUX << 3 << 9573 << false << true << true << false;
+  QTest::newRow("minor 5") << FamilyNivUX << 5 << 9900 << false << true << true << true;
+  QTest::newRow("family 3, any build") << FamilyNivUXBank2 << 1 << 15 << true << true << true << false;
 }
 
 void TestEncoderData::firmwareGates() {
-  QFETCH(int, family);
+  QFETCH(quint8, family);
   QFETCH(int, minor);
   QFETCH(int, build);
   TEncoderSignature signature;
-  signature.KVT_FWverMajor = family == 3 ? 4 : 2;
+  signature.KVT_FWverMajor = family == FamilyNivUXBank2 ? 4 : 2;
   signature.KVT_FWverMinor = minor;
   signature.KVT_FWverSVN = build;
-  const TFirmwareGates gates = FirmwareGates(static_cast<quint8>(family), signature);
+  const TFirmwareGates gates = FirmwareGates(family, signature);
   QTEST(gates.WriteProtect, "writeProtect");
   QTEST(gates.MultiturnArc, "multiturnArc");
   QTEST(gates.PersistentStatus, "persistentStatus");

@@ -46,47 +46,49 @@ class TestNivUXStatus : public QObject {
   void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
 
   void statusWord_data() {
-    QTest::addColumn<int>("family");
+    QTest::addColumn<quint8>("family");
     QTest::addColumn<quint32>("word");
     // Lamp order: ClipADC AmplitudaWarn NoOffsetTable InvalidPNcode AError AWarning
     // TemperaturaAsic SyncErr MultiturnErr SkokPozicije Vref AsicReset AmplitudaErr AmplitudaHi
     QTest::addColumn<QString>("lamps");
     QTest::addColumn<QStringList>("log");
 
-    QTest::newRow("16-bit 0x4001") << 2 << 0x4001u << "rggggggggrgggg"
+    QTest::newRow("16-bit 0x4001") << FamilyNivUX << 0x4001u << "rggggggggrgggg"
                                    << QStringList{"E: Clipping", "E: Acceleration error"};
-    QTest::newRow("16-bit clear") << 2 << 0x0000u << "gggggggggggggg" << QStringList{};
+    QTest::newRow("16-bit clear") << FamilyNivUX << 0x0000u << "gggggggggggggg" << QStringList{};
     QTest::newRow("16-bit all set, log order")
-        << 1 << 0xFFFFu << "rorrroorlrrrro"
+        << FamilyNivUXv1 << 0xFFFFu << "rorrroorlrrrro"
         << QStringList{"E: Clipping",          "W: Signal High",       "E: Sensor Reset",
                        "E: Sync error",        "W: Signal low",        "E: Signal lost",
                        "W: Temperature",       "E: Vref out of range", "E: Invalid decoding",
                        "E: Acceleration error"};
-    QTest::newRow("16-bit bits 7 and 2 not shown") << 2 << 0x0084u << "gggggggggggggg" << QStringList{};
+    QTest::newRow("16-bit bits 7 and 2 not shown")
+        << FamilyNivUX << 0x0084u << "gggggggggggggg" << QStringList{};
 
     QTest::newRow("family 3 bits 10 and 8")
-        << 3 << 0x0500u << "gggg--gggrg-gg" << QStringList{"W: High Speed", "E: Acceleration"};
+        << FamilyNivUXBank2 << 0x0500u << "gggg--gggrg-gg" << QStringList{"W: High Speed", "E: Acceleration"};
     QTest::newRow("family 3 bit 10 alone")
-        << 3 << 0x0400u << "gggg--gggog-gg" << QStringList{"W: High Speed"};
+        << FamilyNivUXBank2 << 0x0400u << "gggg--gggog-gg" << QStringList{"W: High Speed"};
     QTest::newRow("family 3 bit 11 alone")
-        << 3 << 0x0800u << "gggo--ggggg-gg" << QStringList{"W: Mag Pattern"};
+        << FamilyNivUXBank2 << 0x0800u << "gggo--ggggg-gg" << QStringList{"W: Mag Pattern"};
     QTest::newRow("family 3 bits 11 and 7")
-        << 3 << 0x0880u << "gggr--ggggg-gg" << QStringList{"W: Mag Pattern", "E: Mag Pattern"};
+        << FamilyNivUXBank2 << 0x0880u << "gggr--ggggg-gg" << QStringList{"W: Mag Pattern", "E: Mag Pattern"};
     QTest::newRow("family 3 bits 2-14, log order")
-        << 3 << 0x7FFCu << "rorr--orlrr-ro"
+        << FamilyNivUXBank2 << 0x7FFCu << "rorr--orlrr-ro"
         << QStringList{"W: High Speed",  "W: Temperature", "W: Signal Low",   "W: Signal High",
                        "W: Mag Pattern", "E: Multiturn",   "E: Acceleration", "E: Mag Pattern",
                        "E: Signal Lost", "E: Clipping",    "E: System",       "E: Power Supply",
                        "E: FactoryData"};
-    QTest::newRow("family 3 upper half ignored") << 3 << 0xFFFF0003u << "gggg--ggggg-gg" << QStringList{};
+    QTest::newRow("family 3 upper half ignored")
+        << FamilyNivUXBank2 << 0xFFFF0003u << "gggg--ggggg-gg" << QStringList{};
   }
 
   void statusWord() {
-    QFETCH(int, family);
+    QFETCH(quint8, family);
     QFETCH(quint32, word);
     QFETCH(QString, lamps);
     QFETCH(QStringList, log);
-    const NivUXStatusView view = DecodeNivUXStatus(static_cast<quint8>(family), word);
+    const NivUXStatusView view = DecodeNivUXStatus(family, word);
     QCOMPARE(LampLetters(view), lamps);
     QCOMPARE(view.logLines, log);
   }
