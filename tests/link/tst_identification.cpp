@@ -59,24 +59,24 @@ class TestIdentification : public QObject {
   void everyKind_data() {
     QTest::addColumn<QString>("profile");
     QTest::addColumn<bool>("result");
-    QTest::addColumn<int>("family");
+    QTest::addColumn<quint8>("family");
     QTest::addColumn<QString>("partNumber");
     QTest::addColumn<QString>("version");
     QTest::addColumn<bool>("extendedSerial");
-    QTest::newRow("NivUX") << "nivux" << true << 2 << "QD049-R06-MT12-ST19"
+    QTest::newRow("NivUX") << "nivux" << true << FamilyNivUX << "QD049-R06-MT12-ST19"
                            << "2.5.8.9570" << true;
-    QTest::newRow("NivUX earlier layout") << "nivux-v1" << true << 1 << "QD080-P01-A12"
+    QTest::newRow("NivUX earlier layout") << "nivux-v1" << true << FamilyNivUXv1 << "QD080-P01-A12"
                                           << "2.3.8.2589" << false;
-    QTest::newRow("NivUX bank-2 block") << "nivux-b2" << true << 3 << "NU150-B2-R06-16-20"
+    QTest::newRow("NivUX bank-2 block") << "nivux-b2" << true << FamilyNivUXBank2 << "NU150-B2-R06-16-20"
                                         << "4.2.0.10234.5A17C0DE" << false;
-    QTest::newRow("Dravo") << "dravo" << true << 4 << "KX064-SC-M12-24" << QString() << false;
-    QTest::newRow("ZT") << "zt" << true << 5 << "ZT50-1025-M13" << QString() << false;
-    QTest::newRow("another maker") << "foreign" << false << 0 << QString() << QString() << false;
+    QTest::newRow("Dravo") << "dravo" << true << FamilyDravo << "KX064-SC-M12-24" << QString() << false;
+    QTest::newRow("ZT") << "zt" << true << FamilyZT << "ZT50-1025-M13" << QString() << false;
+    QTest::newRow("another maker") << "foreign" << false << FamilyUnknown << QString() << QString() << false;
   }
   void everyKind() {
     QFETCH(QString, profile);
     QFETCH(bool, result);
-    QFETCH(int, family);
+    QFETCH(quint8, family);
     QFETCH(QString, partNumber);
     QFETCH(QString, version);
     QFETCH(bool, extendedSerial);
