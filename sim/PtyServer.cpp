@@ -30,9 +30,12 @@ std::string errno_text(const char *what) { return std::string(what) + ": " + std
 
 PtyServer::PtyServer(Options options) : options_(std::move(options)) {
   try {
-    model_ = std::make_unique<Model>(options_.profile, options_.seed, options_.faults);
+    model_ = std::make_unique<Model>(options_.profile, options_.seed, options_.faults, options_.variant);
     model_->setShaftRpm(options_.shaftRpm);
     model_->setPositionNoise(options_.positionNoise);
+    model_->setBootDelayMs(options_.bootDelayMs);
+    model_->setSelfCalibration(options_.selfCalibration);
+    model_->setSensorTilt(options_.sensorTilt);
   } catch (const std::invalid_argument &error) {
     modelError_ = error.what();  // start() reports it
   }

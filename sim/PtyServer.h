@@ -22,8 +22,12 @@ struct Options {
   double shaftRpm = 0.0;   // 0: the shaft stands still
   std::string linkPath{};  // when set, a symlink to the pty is kept here (also across replug)
   Faults faults{};
-  double positionNoise = 0.0;  // standard deviation of the singleturn value, in counts
-  std::string logPath{};       // when set, the exchange log is written to this file
+  double positionNoise = 0.0;                         // standard deviation of the singleturn value, in counts
+  std::string logPath{};                              // when set, the exchange log is written to this file
+  Variant variant{};                                  // firmware, part number, last bank, single-turn
+  unsigned bootDelayMs = Model::kDefaultBootDelayMs;  // silence after the supply comes on
+  SelfCalibrationSettings selfCalibration{};          // duration, outcome, measured mounting
+  double sensorTilt = 0.0;                            // read-head tilt in the debug view
 };
 
 // Serves a Model on a pseudo-terminal from its own thread, the way the U380-4K serves
