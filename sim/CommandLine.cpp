@@ -31,35 +31,33 @@ std::optional<Number> number(std::string_view text) {
   return value;
 }
 
-template <typename Number>
-auto set(Number Options::*field) {
-  return [field](Options &o, std::string_view text) {
+// A number option stored where `place` points in the options.
+template <typename Number, typename Place>
+auto number_into(Place place) {
+  return [place](Options &o, std::string_view text) {
     const auto value = number<Number>(text);
-    if (value) o.*field = *value;
+    if (value) place(o) = *value;
     return value.has_value();
   };
+}
+
+template <typename Number>
+auto set(Number Options::*field) {
+  return number_into<Number>([field](Options &o) -> Number & { return o.*field; });
 }
 
 template <typename Number>
 auto fault(Number Faults::*field) {
-  return [field](Options &o, std::string_view text) {
-    const auto value = number<Number>(text);
-    if (value) o.faults.*field = *value;
-    return value.has_value();
-  };
-}
-
-auto fault_switch(bool Faults::*field) {
-  return [field](Options &o, std::string_view) { return o.faults.*field = true; };
+  return number_into<Number>([field](Options &o) -> Number & { return o.faults.*field; });
 }
 
 template <typename Number>
 auto self_cal(Number SelfCalibrationSettings::*field) {
-  return [field](Options &o, std::string_view text) {
-    const auto value = number<Number>(text);
-    if (value) o.selfCalibration.*field = *value;
-    return value.has_value();
-  };
+  return number_into<Number>([field](Options &o) -> Number & { return o.selfCalibration.*field; });
+}
+
+auto fault_switch(bool Faults::*field) {
+  return [field](Options &o, std::string_view) { return o.faults.*field = true; };
 }
 
 auto text(std::string Options::*field) {

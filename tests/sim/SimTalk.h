@@ -40,6 +40,13 @@ inline std::string write_command(int address, int value) {
   return command;
 }
 
+// A variant with the firmware "A.B.C.D", or the kind's own for an empty text.
+inline sim::Variant firmware_variant(const std::string &firmware) {
+  sim::Variant variant;
+  if (!firmware.empty()) variant.firmware = sim::parse_firmware(firmware);
+  return variant;
+}
+
 // A model on a clock that the test moves by hand, talked to like the interface.
 struct SimEncoder {
   explicit SimEncoder(const std::string &profile = "nivux", const sim::Faults &faults = {},

@@ -114,9 +114,7 @@ void TestSimDebug::layouts() {
   QFETCH(QString, profile);
   QFETCH(QString, firmware);
   QFETCH(int, layout);
-  sim::Variant variant;
-  if (!firmware.isEmpty()) variant.firmware = sim::parse_firmware(firmware.toStdString());
-  SimEncoder e(profile.toStdString(), {}, variant);
+  SimEncoder e(profile.toStdString(), {}, firmware_variant(firmware.toStdString()));
   e.powerCycle();
   e.powerCycle();
   e.model.setShaftRpm(-6);

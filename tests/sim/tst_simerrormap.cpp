@@ -77,9 +77,7 @@ void TestSimErrorMap::factoryMap() {
   QFETCH(int, banks);
   QFETCH(int, checksumBank);
   QFETCH(int, checksumAddress);
-  sim::Variant variant;
-  if (!firmware.isEmpty()) variant.firmware = sim::parse_firmware(firmware.toStdString());
-  SimEncoder e(profile.toStdString(), {}, variant);
+  SimEncoder e(profile.toStdString(), {}, firmware_variant(firmware.toStdString()));
   const sim::ErrorMapLayout layout = e.model.profile().errorMap;
   QCOMPARE(layout.pointBits, pointBits);
   QCOMPARE(layout.firstBank, firstBank);

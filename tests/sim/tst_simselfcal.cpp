@@ -161,9 +161,7 @@ void TestSimSelfCal::arcOutOfRange() {
   QFETCH(QString, firmware);
   QFETCH(int, arc);
   QFETCH(uint, status);
-  sim::Variant variant;
-  if (!firmware.isEmpty()) variant.firmware = sim::parse_firmware(firmware.toStdString());
-  SimEncoder e(profile.toStdString(), {}, variant);
+  SimEncoder e(profile.toStdString(), {}, firmware_variant(firmware.toStdString()));
   const bool banked = e.model.family() == 3;
   e(select_bank(banked ? 4 : 0) + write_command(banked ? 0x04 : 0x19, arc >> 8) +
     write_command(banked ? 0x05 : 0x1A, arc & 0xFF));
