@@ -1,6 +1,7 @@
 // The simulator served on a real pseudo-terminal, talked to as a serial client would.
 #include "sim/PtyServer.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -64,6 +65,9 @@ class TestSimPty : public QObject {
   void unplugAndReplug();
   void unplugAfterExchanges();
   void unknownProfileIsRefused();
+  void exchangeLog();
+  void logEscapes();
+  void optionsReachTheEncoder();
 };
 
 void TestSimPty::exchangesOverThePty() {
@@ -143,6 +147,77 @@ void TestSimPty::unknownProfileIsRefused() {
   std::string error;
   QVERIFY(!server.start(&error));
   QVERIFY(error.find("nosuch") != std::string::npos);
+}
+
+// The same client gives the same log, in memory and in the file; a dropped reply
+// leaves only its command.
+void TestSimPty::exchangeLog() {
+  QTemporaryDir dir;
+  const auto run = [&](const QString &name) {
+    sim::PtyServer server(
+        sim::Options{.faults = {.dropEveryNth = 5}, .logPath = dir.filePath(name).toStdString()});
+    if (!server.start()) return QStringList{"<not started>"};
+    Client client(server.portPath());
+    client.exchange("R01:066");
+    client.exchange("R0vWs183:072", 3);
+    client.send("4");  // the fifth reply is dropped
+    client.exchange("R01:066");
+    QStringList lines;
+    for (const std::string &line : server.exchangeLog()) lines << QString::fromStdString(line);
+    server.stop();
+    QFile file(dir.filePath(name));
+    file.open(QIODevice::ReadOnly);
+    if (file.readAll() != (lines.join('\n') + '\n').toLatin1()) lines << "<file differs>";
+    return lines;
+  };
+  const QStringList first = run("first.log");
+  QCOMPARE(first, (QStringList{"TX:R01:066", "RX:0:00:62", "TX:R0", "RX:Error", "TX:v",
+                               "RX:U380-4K BiSS C master V1.14", "TX:Ws183:072", "RX:0", "TX:4", "TX:R01:066",
+                               "RX:0:00:62"}));
+  QCOMPARE(run("second.log"), first);
+
+  sim::PtyServer server(sim::Options{});
+  QVERIFY(server.start());
+  Client client(server.portPath());
+  client.exchange("R01:066");
+  server.clearExchangeLog();
+  client.exchange("R01:065");
+  QCOMPARE(server.exchangeLog(), (std::vector<std::string>{"TX:R01:065", "RX:0:00:28"}));
+
+  sim::PtyServer unwritable(sim::Options{.logPath = dir.filePath("no/such/dir/log").toStdString()});
+  std::string error;
+  QVERIFY(!unwritable.start(&error));
+  QVERIFY(error.find("no/such/dir") != std::string::npos);
+}
+
+void TestSimPty::logEscapes() {
+  QCOMPARE(sim::escape_bytes("ab\r\n\t\\\x01\xE9~"), std::string("ab\\r\\n\\t\\\\\\x01\\xE9~"));
+  sim::ExchangeLog log;
+  log.reply("0\r\r");
+  QCOMPARE(log.lines(), std::vector<std::string>{"RX:0\\r"});
+}
+
+// Build-time choices go through Options; a running server can also be handed a model
+// built anew.
+void TestSimPty::optionsReachTheEncoder() {
+  sim::PtyServer server(sim::Options{.variant = {.firmware = sim::Firmware{2, 2, 8, 2589}},
+                                     .bootDelayMs = 0,
+                                     .selfCalibration = {.outcome = sim::SelfCalOutcome::Timeout},
+                                     .sensorTilt = 7.5});
+  QVERIFY(server.start());
+  Client client(server.portPath());
+  QCOMPARE(client.exchange("Ws000:064R08:047", 2), std::string("0\r0:00:0002000200080A1D\r"));
+  QCOMPARE(client.exchange("FNR01:066", 3), std::string("Encoder power OFF\rEncoder power ON\r0:00:62\r"));
+  server.withModel([](sim::Model &model) {
+    QCOMPARE(model.selfCalibration().outcome, sim::SelfCalOutcome::Timeout);
+    model = sim::Model("nivux-b2", 1, {}, {.partNumber = "NU115-B2"});
+  });
+  QCOMPARE(client.exchange("R01:119"), std::string("0:00:04\r"));
+
+  sim::PtyServer refused(sim::Options{.variant = {.lastBank = 200}});
+  std::string error;
+  QVERIFY(!refused.start(&error));
+  QVERIFY(error.find("last bank") != std::string::npos);
 }
 
 QTEST_APPLESS_MAIN(TestSimPty)
