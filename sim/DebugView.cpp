@@ -11,7 +11,7 @@
 namespace sim {
 
 DebugLayout debug_layout(int family, unsigned commVersion) {
-  if (family == 3) return DebugLayout::Family3;
+  if (family == Family::NivUXBank2) return DebugLayout::Family3;
   return commVersion > 7 ? DebugLayout::Current : DebugLayout::Old;
 }
 

@@ -276,7 +276,7 @@ void Model::setFaults(const Faults &faults) {
 
 // The faults that live in register contents: wrong checksums, a stuck cell, a fault record.
 void Model::applyFaultsToRegisters() {
-  if (profile_.family == 3) set_checksum(registers_.bank(2), faults_.badIdentityChecksum);
+  if (profile_.family == Family::NivUXBank2) set_checksum(registers_.bank(2), faults_.badIdentityChecksum);
   if (registers_.fixed(0x41) == kEdsCommonBank) {
     set_checksum(registers_.bank(kEdsCommonBank), faults_.badEdsCommonChecksum);
     set_checksum(registers_.bank(kEdsProfileBank), faults_.badEdsProfileChecksum);
@@ -338,7 +338,8 @@ Model::WriteResult Model::bissWrite(int address, std::uint8_t value) {
 void Model::runCommand(std::uint8_t code) {
   const KeyState key = key_;
   key_ = KeyState::None;
-  const bool debugKey = key == KeyState::DebugArmed || (key == KeyState::Armed && profile_.family == 3);
+  const bool debugKey =
+      key == KeyState::DebugArmed || (key == KeyState::Armed && profile_.family == Family::NivUXBank2);
   if (code == kOpenDebugBanks && debugKey) {
     for (const int number : {kSensorDebugBank, kFaultRecordBanks[0], kFaultRecordBanks[1]})
       if (Bank *b = registers_.bank(number)) b->hidden = false;

@@ -35,11 +35,12 @@ void apply_variant(const Variant &variant, Profile &p) {
   if (variant.lastBank) p.lastBank = *variant.lastBank;
   if (variant.singleturnOnly) p.multiturnBits = 0;
 
-  const std::size_t partLength = p.family == 3 ? kBank2PartLength : kFixedPartLength;
+  const std::size_t partLength = p.family == Family::NivUXBank2 ? kBank2PartLength : kFixedPartLength;
   if (p.partNumber.size() > partLength)
     throw std::invalid_argument("part number longer than " + std::to_string(partLength) + " characters");
   const Firmware &f = p.firmware;
-  if (f.major > 0xFFFF || f.minor > 0xFFFF || f.comm > 0xFFFF || (p.family != 3 && f.svn > 0xFFFF))
+  if (f.major > 0xFFFF || f.minor > 0xFFFF || f.comm > 0xFFFF ||
+      (p.family != Family::NivUXBank2 && f.svn > 0xFFFF))
     throw std::invalid_argument("firmware version numbers do not fit the version words");
   if (p.lastBank < 0 || p.lastBank > 127) throw std::invalid_argument("last bank must lie in 0 to 127");
 }
@@ -118,7 +119,7 @@ void data_sheet(RegisterSpace &registers, const Profile &profile, int userStart,
   bp3[4] = 1;  // nError bit present
   bp3[5] = 1;  // nWarning bit present
   bp3[6] = 150;
-  bp3[8] = profile.family == 5 ? 2 : 1;  // linear or rotary
+  bp3[8] = profile.family == Family::ZT ? 2 : 1;  // linear or rotary
   bp3[9] = 1;
   bp3[10] = static_cast<std::uint8_t>(profile.multiturnBits);
   bp3[12] = static_cast<std::uint8_t>(coarse);
@@ -158,7 +159,7 @@ void error_map(RegisterSpace &registers, Profile &profile, const ErrorMapLayout 
 
 Profile nivux_family2(RegisterSpace &registers, const Variant &variant) {
   Profile p{.name = "nivux",
-            .family = 2,
+            .family = Family::NivUX,
             .multiturnBits = 12,
             .singleturnBits = 19,
             .live = LiveLayout::NivUX16,
@@ -187,7 +188,7 @@ Profile nivux_family2(RegisterSpace &registers, const Variant &variant) {
 
 Profile nivux_family1(RegisterSpace &registers, const Variant &variant) {
   Profile p{.name = "nivux-v1",
-            .family = 1,
+            .family = Family::NivUXv1,
             .multiturnBits = 12,
             .singleturnBits = 17,
             .live = LiveLayout::NivUX16,
@@ -215,7 +216,7 @@ Profile nivux_family1(RegisterSpace &registers, const Variant &variant) {
 
 Profile nivux_family3(RegisterSpace &registers, const Variant &variant) {
   Profile p{.name = "nivux-b2",
-            .family = 3,
+            .family = Family::NivUXBank2,
             .multiturnBits = 16,
             .singleturnBits = 20,
             .live = LiveLayout::NivUX32,
@@ -256,7 +257,7 @@ Profile nivux_family3(RegisterSpace &registers, const Variant &variant) {
 
 Profile dravo(RegisterSpace &registers, const Variant &variant) {
   Profile p{.name = "dravo",
-            .family = 4,
+            .family = Family::Dravo,
             .multiturnBits = 16,
             .singleturnBits = 19,
             .live = LiveLayout::Dravo,
@@ -285,7 +286,7 @@ Profile dravo(RegisterSpace &registers, const Variant &variant) {
 
 Profile zt(RegisterSpace &registers, const Variant &variant) {
   Profile p{.name = "zt",
-            .family = 5,
+            .family = Family::ZT,
             .multiturnBits = 12,
             .singleturnBits = 13,
             .live = LiveLayout::NivUX16,
@@ -311,7 +312,8 @@ Profile zt(RegisterSpace &registers, const Variant &variant) {
 }
 
 Profile device_id(RegisterSpace &registers, const Variant &variant) {
-  Profile p{.name = "devid", .family = 6, .multiturnBits = 12, .singleturnBits = 13, .lastBank = 0};
+  Profile p{
+      .name = "devid", .family = Family::DeviceId, .multiturnBits = 12, .singleturnBits = 13, .lastBank = 0};
   apply_variant(variant, p);
   standard_registers(registers, p, 0x00C0FFEE, false, kMakerId[0], kMakerId[1]);
   registers.setFixedText(0x78, "VX27", 4);
@@ -323,7 +325,7 @@ Profile device_id(RegisterSpace &registers, const Variant &variant) {
 }
 
 Profile foreign(RegisterSpace &registers, const Variant &variant) {
-  Profile p{.name = "foreign", .family = 0, .multiturnBits = 0, .singleturnBits = 24};
+  Profile p{.name = "foreign", .family = Family::Foreign, .multiturnBits = 0, .singleturnBits = 24};
   apply_variant(variant, p);
   standard_registers(registers, p, 0x12345678, true, 0x69, 0x43);
   registers.addBank(0, BankRole::Configuration);

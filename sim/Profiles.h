@@ -10,6 +10,17 @@
 
 namespace sim {
 
+// The program's encoder family codes, which the simulated kinds stand for.
+namespace Family {
+inline constexpr int Foreign = 0;
+inline constexpr int NivUXv1 = 1;  // NivUX with the older version-word layout
+inline constexpr int NivUX = 2;
+inline constexpr int NivUXBank2 = 3;  // NivUX with its identification block in bank 2
+inline constexpr int Dravo = 4;
+inline constexpr int ZT = 5;
+inline constexpr int DeviceId = 6;
+}  // namespace Family
+
 // Where an encoder kind keeps its live values in the fixed registers.
 enum class LiveLayout {
   None,     // no live status registers
@@ -41,7 +52,7 @@ struct Variant {
 // What distinguishes one simulated encoder kind from another, besides its registers.
 struct Profile {
   std::string name;
-  int family = 0;  // the program's encoder family code; 0 for a foreign encoder
+  int family = Family::Foreign;
   int multiturnBits = 12;
   int singleturnBits = 19;
   bool encoderPresent = true;

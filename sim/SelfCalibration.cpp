@@ -21,12 +21,12 @@ constexpr std::pair<const char *, SelfCalOutcome> kOutcomeNames[] = {
 
 constexpr int kCalibrationBank = 4;  // family 3
 
-bool banked(const Profile &profile) { return profile.family == 3; }
+bool banked(const Profile &profile) { return profile.family == Family::NivUXBank2; }
 
 // Layout A keeps the arc (and the results) only from build 2589 on; family 3 always.
 bool has_arc(const Profile &profile) {
   if (banked(profile)) return true;
-  return profile.configBank == 0 && profile.family != 4 && profile.firmware.svn >= 2589;
+  return profile.configBank == 0 && profile.family != Family::Dravo && profile.firmware.svn >= 2589;
 }
 
 std::uint64_t arc_degrees(const RegisterSpace &registers, const Profile &profile) {
@@ -59,7 +59,7 @@ std::vector<std::string> self_cal_outcome_names() {
 }
 
 std::uint32_t self_cal_status_bits(int family, SelfCalOutcome outcome, bool userErrorMap) {
-  if (family == 3) {
+  if (family == Family::NivUXBank2) {
     constexpr std::uint32_t kDone = 0x10, kFailed = 0x40;
     std::uint32_t bits = userErrorMap ? 1U << 20 : 0;
     switch (outcome) {
