@@ -48,8 +48,8 @@ bool TMainForm::PresetMultiturn(TConfigLayout layout, quint32 counter) {
 }
 
 // The present position becomes the new zero. The frame is taken once, before
-// anything is written; the write's checks and question come before the first preset,
-// so a refusal presets nothing.
+// anything is written; the write's checks, warning and question come before the
+// first preset, so a refusal presets nothing.
 void TMainForm::btnNivuxSetZeroClick() {
   const TOperationScope operation(*this);
   if (!operation.started()) return;
@@ -69,7 +69,6 @@ void TMainForm::btnNivuxSetZeroClick() {
   if (!ReadConfigurationInto(config))
     return StopZeroPreset(QStringLiteral("Unable to set zero position. Errors encountered: ") +
                           CommErrorText);
-  WarnIfWriteProtected(*layout);
   edAC_multiturn->setText(QStringLiteral("0"));
   edOC_multiturn->setText(QStringLiteral("0"));
 
