@@ -425,8 +425,9 @@ class TMainForm : public QMainWindow {
 
   // ==== Configuration and calibration ===============================================
   // The layout the shown configuration page serves for this encoder: layout C on the
-  // Dravo page, A or B on the NivUX page; nullopt when the page does not serve it.
-  std::optional<TConfigLayout> PageLayout() const;
+  // Dravo page, A or B on the NivUX page. When the page serves none, tells the user
+  // that the operation is not supported for this encoder and gives nullopt.
+  std::optional<TConfigLayout> ServedLayout(const QString &operation);
   bool ReadConfigurationInto(TConfiguration &config);
   void ShowConfiguration(TConfigLayout layout, const TConfiguration &config);
   void EmptyConfigurationEdits();
@@ -441,7 +442,6 @@ class TMainForm : public QMainWindow {
   bool WriteConfiguration(TConfigLayout layout, const TConfigValues &values);
   bool PresetMultiturn(TConfigLayout layout, quint32 counter);
   void WarnIfWriteProtected(TConfigLayout layout);
-  void ReportNotSupported(const QString &operation);
   TRestartSteps RestartSteps();
   void ShowZeroStatus(const QString &text);
   void StopZeroPreset(const QString &reason);

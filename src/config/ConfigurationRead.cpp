@@ -107,9 +107,3 @@ void TMainForm::ForgetConfiguration() {
   lblCkecksumConfig->setColor(Colors::buttonFace());
   for (TLabel *status : {lblNivuxZeroStatus, lblDravoZeroStatus}) status->setText(Unknown);
 }
-
-std::optional<TConfigLayout> TMainForm::PageLayout() const {
-  const std::optional<TConfigLayout> layout = ConfigLayoutOf(EncoderFamily);
-  if (!layout || IsPageShown(tabDravoConfig) != (*layout == TConfigLayout::C)) return std::nullopt;
-  return layout;
-}

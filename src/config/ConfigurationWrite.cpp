@@ -43,8 +43,8 @@ TConfigTexts EditTexts(const TMainForm &form, TConfigLayout layout) {
 void TMainForm::btnNivUXconfigWriteClick() {
   const TOperationScope operation(*this);
   if (!operation.started()) return;
-  const std::optional<TConfigLayout> layout = PageLayout();
-  if (!layout) return ReportNotSupported(QStringLiteral("Writing the configuration"));
+  const std::optional<TConfigLayout> layout = ServedLayout(QStringLiteral("Writing the configuration"));
+  if (!layout) return;
   if (const std::optional<TConfigValues> values = PrepareConfigurationWrite(*layout))
     WriteConfiguration(*layout, *values);
 }
@@ -77,8 +77,11 @@ void TMainForm::WarnIfWriteProtected(TConfigLayout layout) {
   if (LocksEncoder(edit->text())) ShowUserMessage(this, QStringLiteral("Encoder is write protected."));
 }
 
-void TMainForm::ReportNotSupported(const QString &operation) {
+std::optional<TConfigLayout> TMainForm::ServedLayout(const QString &operation) {
+  const std::optional<TConfigLayout> layout = ConfigLayoutOf(EncoderFamily);
+  if (layout && IsPageShown(tabDravoConfig) == (*layout == TConfigLayout::C)) return layout;
   ShowUserMessage(this, operation + QStringLiteral(" is not supported for this encoder. Nothing was sent."));
+  return std::nullopt;
 }
 
 TRestartSteps TMainForm::RestartSteps() {

@@ -23,8 +23,8 @@ const QString CounterCaption = QStringLiteral("New Multiturn counter");
 void TMainForm::btnAC_NewMultiturnClick() {
   const TOperationScope operation(*this);
   if (!operation.started()) return;
-  const std::optional<TConfigLayout> layout = PageLayout();
-  if (!layout) return ReportNotSupported(QStringLiteral("The multiturn preset"));
+  const std::optional<TConfigLayout> layout = ServedLayout(QStringLiteral("The multiturn preset"));
+  if (!layout) return;
 
   const QLineEdit *edit = *layout == TConfigLayout::C ? edOC_multiturn : edAC_multiturn;
   const TFieldInput counter =
@@ -54,8 +54,8 @@ void TMainForm::btnNivuxSetZeroClick() {
   const TOperationScope operation(*this);
   if (!operation.started()) return;
   ShowZeroStatus(QStringLiteral("..."));
-  const std::optional<TConfigLayout> layout = PageLayout();
-  if (!layout) return ReportNotSupported(QStringLiteral("The zero preset"));
+  const std::optional<TConfigLayout> layout = ServedLayout(QStringLiteral("The zero preset"));
+  if (!layout) return;
 
   btnReadEDSClick();
   const quint64 modulus = ZeroModulus(SingleturnBits);
@@ -109,8 +109,8 @@ void TMainForm::StopZeroPreset(const QString &reason) {
 void TMainForm::btnAC_ResetToFactoryClick() {
   const TOperationScope operation(*this);
   if (!operation.started()) return;
-  const std::optional<TConfigLayout> layout = PageLayout();
-  if (!layout) return ReportNotSupported(QStringLiteral("The factory reset"));
+  const std::optional<TConfigLayout> layout = ServedLayout(QStringLiteral("The factory reset"));
+  if (!layout) return;
   if (!AskUser(this, FactoryResetQuestion)) return;
 
   const TBusyCursor busy;

@@ -12,6 +12,7 @@
 
 #include "SimulatedWindow.h"
 #include "app/Colors.h"
+#include "link/SimInspection.h"
 
 namespace {
 
@@ -28,31 +29,6 @@ void OpenOn(TSimulatedWindow &sim, const char *pageName) {
   auto *page = sim.window.findChild<QWidget *>(QLatin1String(pageName));
   QVERIFY(page != nullptr);
   Open(sim, page);
-}
-
-QStringList Sent(TSimulatedWindow &sim, const char *prefix = "TX:") {
-  QStringList lines;
-  for (const std::string &line : sim.server.exchangeLog())
-    if (line.rfind(prefix, 0) == 0) lines << QString::fromStdString(line.substr(3));
-  return lines;
-}
-
-QStringList WritesSent(TSimulatedWindow &sim) { return Sent(sim, "TX:Ws"); }
-
-// A big-endian field of a bank: RAM, or what non-volatile memory holds.
-quint64 FieldOf(TSimulatedWindow &sim, int bank, int address, int width, bool stored = false) {
-  quint64 value = 0;
-  sim.setModel([&](sim::Model &m) {
-    for (int i = 0; i < width; ++i)
-      value = (value << 8) | (stored ? m.storedReg(bank, address + i) : m.reg(bank, address + i));
-  });
-  return value;
-}
-
-int PowerUps(TSimulatedWindow &sim) {
-  int count = 0;
-  sim.setModel([&](sim::Model &m) { count = m.powerUps(); });
-  return count;
 }
 
 QPushButton *Button(TSimulatedWindow &sim, const QString &name) {
@@ -174,7 +150,7 @@ class TestConfigPages : public QObject {
     catcher.answer = QMessageBox::Yes;
     sim.server.clearExchangeLog();
     Button(sim, button)->click();
-    QCOMPARE(Sent(sim), QStringList());
+    QCOMPARE(CommandsSent(sim.server), QStringList());
     QCOMPARE(catcher.texts, QStringList{message + " is not supported for this encoder. Nothing was sent."});
   }
 
@@ -185,19 +161,19 @@ class TestConfigPages : public QObject {
              QStringLiteral("Configuration not supported for this encoder"));
     sim.server.clearExchangeLog();
     sim.window.btnNivUXconfigRead->click();
-    QCOMPARE(Sent(sim), QStringList());
+    QCOMPARE(CommandsSent(sim.server), QStringList());
   }
 
   void writeSavesRestartsAndReadsBack() {
     TSimulatedWindow sim("nivux");
     OpenOn(sim, "TabNivUXConfig");
     TMainForm &form = sim.window;
-    const int powerUps = PowerUps(sim);
+    const int powerUps = PowerUps(sim.server);
     form.LoopTimer->start();
     form.edAC_PosFiltVal->setText(QStringLiteral(" 0x20 "));
     form.btnNivUXconfigWrite->click();
-    QCOMPARE(FieldOf(sim, 0, 0x04, 4, true), quint64(32));
-    QCOMPARE(PowerUps(sim), powerUps + 1);
+    QCOMPARE(EncoderField(sim.server, 0, 0x04, 4, true), quint64(32));
+    QCOMPARE(PowerUps(sim.server), powerUps + 1);
     QCOMPARE(form.edAC_PosFiltVal->text(), QStringLiteral("32"));
     QVERIFY(form.lblStatus->text().startsWith(QLatin1String("Comm OK")));
     QCOMPARE(form.rgEncoderPower->itemIndex(), 0);
@@ -240,8 +216,8 @@ class TestConfigPages : public QObject {
     sim.window.btnNivUXconfigWrite->click();
     QCOMPARE(catcher.texts.size(), 1);
     QVERIFY2(catcher.texts.first().startsWith(message), qPrintable(catcher.texts.first()));
-    QCOMPARE(WritesSent(sim), QStringList());
-    QCOMPARE(FieldOf(sim, 0, 0, 4), quint64(0));
+    QCOMPARE(CommandsSent(sim.server, "Ws"), QStringList());
+    QCOMPARE(EncoderField(sim.server, 0, 0, 4), quint64(0));
   }
 
   void largestOffsetOfTheTurnIsWritten() {
@@ -249,7 +225,7 @@ class TestConfigPages : public QObject {
     OpenOn(sim, "TabNivUXConfig");
     sim.window.edAC_Offset->setText(QString::number((1 << 19) - 1));
     sim.window.btnNivUXconfigWrite->click();
-    QCOMPARE(FieldOf(sim, 0, 0, 4, true), quint64((1 << 19) - 1));
+    QCOMPARE(EncoderField(sim.server, 0, 0, 4, true), quint64((1 << 19) - 1));
   }
 
   // A lock is asked for on every family and build; a refusal sends nothing.
@@ -280,7 +256,7 @@ class TestConfigPages : public QObject {
         ->click();
     QCOMPARE(catcher.questions, QStringList{LockQuestion});
     QCOMPARE(catcher.texts, QStringList{"Encoder is write protected."});
-    QCOMPARE(Sent(sim), QStringList());
+    QCOMPARE(CommandsSent(sim.server), QStringList());
   }
 
   void confirmedLockCannotBeUndone() {
@@ -299,8 +275,8 @@ class TestConfigPages : public QObject {
     form.edOC0_2E->setText(QStringLiteral("0xC6"));
     form.btnDravoConfigWrite->click();
     QVERIFY(form.lblStatus->text().startsWith(QLatin1String("Error")));
-    QCOMPARE(FieldOf(sim, 0, 0, 4, true), quint64(0));
-    QCOMPARE(FieldOf(sim, 0, 0x2E, 1, true), quint64(0));
+    QCOMPARE(EncoderField(sim.server, 0, 0, 4, true), quint64(0));
+    QCOMPARE(EncoderField(sim.server, 0, 0x2E, 1, true), quint64(0));
   }
 
   // A value typed for one encoder is not written to the next one.
@@ -320,7 +296,7 @@ class TestConfigPages : public QObject {
     sim.server.clearExchangeLog();
     form.btnDravoConfigWrite->click();
     QCOMPARE(catcher.questions, QStringList());
-    for (const QString &write : WritesSent(sim))
+    for (const QString &write : CommandsSent(sim.server, "Ws"))
       QVERIFY2(!write.endsWith(QLatin1String(":046")), qPrintable(write));
   }
 
@@ -348,7 +324,7 @@ class TestConfigPages : public QObject {
     });
     sim.server.clearExchangeLog();
     form.btnNivUXconfigWrite->click();
-    for (const QString &write : WritesSent(sim))
+    for (const QString &write : CommandsSent(sim.server, "Ws"))
       QVERIFY2(!write.endsWith(QLatin1String(":072")), qPrintable(write));
     QVERIFY(form.lblStatus->text().startsWith(QLatin1String("Error")));
     QVERIFY(!form.EncoderConnected);
@@ -380,8 +356,8 @@ class TestConfigPages : public QObject {
     });
     form.btnNivUXconfigWrite->click();
     QVERIFY(probed);
-    QCOMPARE(WritesSent(sim).count(QStringLiteral("Ws099:073")), 1);
-    QCOMPARE(Sent(sim).count(QStringLiteral("F")), 1);
+    QCOMPARE(CommandsSent(sim.server, "Ws").count(QStringLiteral("Ws099:073")), 1);
+    QCOMPARE(CommandsSent(sim.server).count(QStringLiteral("F")), 1);
     QVERIFY(form.lblStatus->text().startsWith(QLatin1String("Comm OK")));
     QVERIFY(form.LoopTimer->isActive());
   }
@@ -415,13 +391,13 @@ class TestConfigPages : public QObject {
     TMessageCatcher catcher;
     sim.server.clearExchangeLog();
     sim.window.btnAC_NewMultiturn->click();
-    QCOMPARE(WritesSent(sim).contains(QStringLiteral("Ws109:073")), applied);
+    QCOMPARE(CommandsSent(sim.server, "Ws").contains(QStringLiteral("Ws109:073")), applied);
     if (!applied) {
-      QCOMPARE(Sent(sim), QStringList());
+      QCOMPARE(CommandsSent(sim.server), QStringList());
       QCOMPARE(catcher.texts.size(), 1);
       return;
     }
-    QCOMPARE(FieldOf(sim, profile == QLatin1String("nivux-b2") ? 3 : 0, 0x14, 4), counter);
+    QCOMPARE(EncoderField(sim.server, profile == QLatin1String("nivux-b2") ? 3 : 0, 0x14, 4), counter);
     QVERIFY(sim.window.lblStatus->text().startsWith(QLatin1String("Comm OK")));
   }
 
@@ -457,7 +433,7 @@ class TestConfigPages : public QObject {
         "Current zero pos: 0\r\nEncoder pos: 1000\r\nNew zero pos: 998\r\nMultiturn preset: 0");
     QCOMPARE(sim.window.lblNivuxZeroStatus->text(), status);
     QCOMPARE(sim.window.lblDravoZeroStatus->text(), status);
-    QCOMPARE(FieldOf(sim, configBank, 0, 4, true), quint64(998));
+    QCOMPARE(EncoderField(sim.server, configBank, 0, 4, true), quint64(998));
     std::uint64_t singleturn = 0;
     std::int64_t turns = 0;
     sim.setModel([&](sim::Model &m) {
@@ -466,7 +442,7 @@ class TestConfigPages : public QObject {
     });
     QCOMPARE(singleturn, std::uint64_t(2));
     QCOMPARE(turns, multiturn ? std::int64_t(0) : std::int64_t(5));
-    QCOMPARE(WritesSent(sim).count(QStringLiteral("Ws109:073")), multiturn ? 2 : 0);
+    QCOMPARE(CommandsSent(sim.server, "Ws").count(QStringLiteral("Ws109:073")), multiturn ? 2 : 0);
   }
 
   void zeroPresetRefusesABadDataSheet() {
@@ -479,7 +455,7 @@ class TestConfigPages : public QObject {
     sim.window.btnNivuxSetZero->click();
     QCOMPARE(catcher.texts,
              QStringList{"Unable to set zero position. Errors encountered: EDS Profile checksum, "});
-    for (const QString &write : WritesSent(sim))
+    for (const QString &write : CommandsSent(sim.server, "Ws"))
       QVERIFY2(write.endsWith(QLatin1String(":064")), qPrintable(write));
   }
 
@@ -495,7 +471,7 @@ class TestConfigPages : public QObject {
     sim.server.clearExchangeLog();
     sim.window.btnNivuxSetZero->click();
     QCOMPARE(catcher.questions, QStringList{LockQuestion});
-    for (const QString &write : WritesSent(sim))
+    for (const QString &write : CommandsSent(sim.server, "Ws"))
       QVERIFY2(write.endsWith(QLatin1String(":064")), qPrintable(write));
     QVERIFY(sim.window.lblNivuxZeroStatus->text().endsWith(
         QLatin1String("Zero preset stopped: nothing was preset.")));
@@ -510,7 +486,7 @@ class TestConfigPages : public QObject {
     QCOMPARE(catcher.questions.size(), 1);
     QVERIFY(catcher.questions.first().startsWith(
         QLatin1String("Reset the complete encoder to factory settings?")));
-    QCOMPARE(Sent(sim), QStringList());
+    QCOMPARE(CommandsSent(sim.server), QStringList());
   }
 
   void factoryResetCompletesAfterItsReadBack() {
@@ -525,7 +501,7 @@ class TestConfigPages : public QObject {
     sim.window.btnAC_ResetToFactory->click();
     QCOMPARE(catcher.texts, QStringList{"Reset to factory settings is complete."});
     QCOMPARE(sim.window.edAC_PosFiltVal->text(), QStringLiteral("16"));
-    QCOMPARE(FieldOf(sim, 0, 0x04, 4, true), quint64(16));
+    QCOMPARE(EncoderField(sim.server, 0, 0x04, 4, true), quint64(16));
     QVERIFY(QApplication::overrideCursor() == nullptr);
   }
 

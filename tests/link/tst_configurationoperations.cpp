@@ -2,6 +2,7 @@
 // layouts read and written, the firmware gates, the register writes of a field's
 // text, save and restart, the lock, and what a failure part way leaves behind.
 
+#include "SimInspection.h"
 #include "SimulatedLink.h"
 #include "config/ConfigurationOperations.h"
 
@@ -19,31 +20,7 @@ sim::Options WithFirmware(const std::string &profile, unsigned build) {
   return options;
 }
 
-// A big-endian field of a bank, as RAM holds it or as non-volatile memory does.
-quint64 FieldOf(TSimulatedLink &link, int bank, int address, int width, bool stored = false) {
-  quint64 value = 0;
-  link.withModel([&](sim::Model &m) {
-    for (int i = 0; i < width; ++i)
-      value = (value << 8) | (stored ? m.storedReg(bank, address + i) : m.reg(bank, address + i));
-  });
-  return value;
-}
-
-// The register writes the client sent, as the exchange log has them ("Ws198:046").
-QStringList WritesSent(TSimulatedLink &link) {
-  QStringList writes;
-  for (const std::string &line : link.server.exchangeLog())
-    if (line.rfind("TX:Ws", 0) == 0) writes << QString::fromStdString(line.substr(3));
-  return writes;
-}
-
 qint64 Expected(const std::optional<quint64> &value) { return value ? qint64(*value) : None; }
-
-int PowerUps(TSimulatedLink &link) {
-  int count = 0;
-  link.withModel([&](sim::Model &m) { count = m.powerUps(); });
-  return count;
-}
 
 TConfigValues Values(std::initializer_list<std::pair<TConfigField, quint64>> fields) {
   TConfigValues values;
@@ -123,12 +100,12 @@ class TestConfigurationOperations : public QObject {
                                          {ConfigVelFilterSpeed, 50},
                                          {ConfigMultiturnArc, 20},
                                          {ConfigWriteProtect, WriteAllowed}});
-    const int powerUps = PowerUps(link);
+    const int powerUps = PowerUps(link.server);
     int waited = 0;
     QCOMPARE(WriteConfigurationRegisters(layout, build, values, {.Wait = [&](quint32 ms) { waited += ms; }}),
              TChangeOutcome::Done);
     QCOMPARE(waited, 500);
-    QCOMPARE(PowerUps(link), powerUps + 1);
+    QCOMPARE(PowerUps(link.server), powerUps + 1);
 
     TConfiguration config;
     QVERIFY(ReadConfigurationRegisters(layout, build, config));
@@ -136,7 +113,7 @@ class TestConfigurationOperations : public QObject {
       if (ConfigFieldSpan(layout, TConfigField(field))) QCOMPARE(config.Fields[field], values[field]);
     QVERIFY(ConfigChecksumOk(*config.Bank));
     const int bank = ConfigBank(layout);
-    QCOMPARE(FieldOf(link, bank, 0, 4, true), quint64(123456));
+    QCOMPARE(EncoderField(link.server, bank, 0, 4, true), quint64(123456));
   }
 
   // Layout A's write-protect register: read from build 1523, written up to build 9572.
@@ -162,7 +139,7 @@ class TestConfigurationOperations : public QObject {
     link.server.clearExchangeLog();
     const TConfigValues values = Values({{ConfigOffset, 1}, {ConfigWriteProtect, WriteAllowed}});
     QCOMPARE(WriteConfigurationRegisters(TConfigLayout::A, build, values, {}), TChangeOutcome::Done);
-    QCOMPARE(WritesSent(link).contains(QStringLiteral("Ws198:046")), written);
+    QCOMPARE(CommandsSent(link.server, "Ws").contains(QStringLiteral("Ws198:046")), written);
   }
 
   void writeValueText_data() {
@@ -188,7 +165,7 @@ class TestConfigurationOperations : public QObject {
     QVERIFY(SelectBank(0));
     link.server.clearExchangeLog();
     QTEST(WriteValueText(text, 0x04, quint8(count)), "result");
-    QTEST(WritesSent(link), "writes");
+    QTEST(CommandsSent(link.server, "Ws"), "writes");
   }
 
   void unsavedWriteIsLostAndASavedOneKept() {
@@ -196,12 +173,12 @@ class TestConfigurationOperations : public QObject {
     QVERIFY(link.open());
     QVERIFY(SelectBank(0) && WriteValue(5000, 0x04, 4));
     PowerCycleEncoder();
-    QCOMPARE(FieldOf(link, 0, 0x04, 4), quint64(16));
+    QCOMPARE(EncoderField(link.server, 0, 0x04, 4), quint64(16));
 
     QVERIFY(SelectBank(0) && WriteValue(5000, 0x04, 4));
     QVERIFY(SaveToNonVolatile(EncoderCommand::SaveConfiguration));
     PowerCycleEncoder();
-    QCOMPARE(FieldOf(link, 0, 0x04, 4), quint64(5000));
+    QCOMPARE(EncoderField(link.server, 0, 0x04, 4), quint64(5000));
   }
 
   // The encoder is silent while it starts; the restart waits that out.
@@ -242,10 +219,10 @@ class TestConfigurationOperations : public QObject {
     QVERIFY(link.open());
     QCOMPARE(WriteConfigurationRegisters(TConfigLayout::A, 9570, Values({{ConfigPosFilterValue, 999}}), {}),
              TChangeOutcome::Done);
-    QCOMPARE(FieldOf(link, 0, 0x04, 4, true), quint64(999));
+    QCOMPARE(EncoderField(link.server, 0, 0x04, 4, true), quint64(999));
     QVERIFY(ResetToFactorySettings({}));
-    QCOMPARE(FieldOf(link, 0, 0x04, 4), quint64(16));
-    QCOMPARE(FieldOf(link, 0, 0x04, 4, true), quint64(16));
+    QCOMPARE(EncoderField(link.server, 0, 0x04, 4), quint64(16));
+    QCOMPARE(EncoderField(link.server, 0, 0x04, 4, true), quint64(16));
   }
 
   // The port vanishes in the middle of the write: no save command follows.
@@ -261,7 +238,7 @@ class TestConfigurationOperations : public QObject {
     QCOMPARE(WriteConfigurationRegisters(TConfigLayout::A, 9570, Values({{ConfigOffset, 0x01020304}}), {}),
              TChangeOutcome::Restarted);
     QVERIFY(!CommErrorText.isEmpty());
-    for (const QString &write : WritesSent(link))
+    for (const QString &write : CommandsSent(link.server, "Ws"))
       QVERIFY2(!write.endsWith(QLatin1String(":072")), qPrintable(write));
   }
 
@@ -271,7 +248,7 @@ class TestConfigurationOperations : public QObject {
     TSimulatedLink link("nivux");
     QVERIFY(link.open());
     ReplyTimeoutMs = 200;
-    const int powerUps = PowerUps(link);
+    const int powerUps = PowerUps(link.server);
     link.withModel([&](sim::Model &m) {
       sim::Faults faults = m.faults();
       faults.dropEveryNth = unsigned(m.exchanges()) + 4;  // the third byte of the offset
@@ -280,8 +257,8 @@ class TestConfigurationOperations : public QObject {
     QCOMPARE(WriteConfigurationRegisters(TConfigLayout::A, 9570, Values({{ConfigOffset, 0x01020304}}), {}),
              TChangeOutcome::Restarted);
     QVERIFY(CommErrorText.contains(QLatin1String("restarted")));
-    QCOMPARE(PowerUps(link), powerUps + 1);
-    QCOMPARE(FieldOf(link, 0, 0, 4), quint64(0));
+    QCOMPARE(PowerUps(link.server), powerUps + 1);
+    QCOMPARE(EncoderField(link.server, 0, 0, 4), quint64(0));
   }
 
   void multiturnPresetWritesTheCounterThenApplies() {
@@ -289,9 +266,9 @@ class TestConfigurationOperations : public QObject {
     QVERIFY(link.open());
     link.server.clearExchangeLog();
     QCOMPARE(PresetMultiturnCounter(TConfigLayout::A, 70000, SwitchSupply), TChangeOutcome::Done);
-    QCOMPARE(WritesSent(link), (QStringList{"Ws000:064", "Ws000:020", "Ws001:021", "Ws017:022", "Ws112:023",
-                                            "Ws183:072", "Ws109:073"}));
-    QCOMPARE(FieldOf(link, 0, 0x14, 4), quint64(70000));
+    QCOMPARE(CommandsSent(link.server, "Ws"), (QStringList{"Ws000:064", "Ws000:020", "Ws001:021", "Ws017:022",
+                                                           "Ws112:023", "Ws183:072", "Ws109:073"}));
+    QCOMPARE(EncoderField(link.server, 0, 0x14, 4), quint64(70000));
   }
 
   void collectingSaveTriesBothWrites() {
