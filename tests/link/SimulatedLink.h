@@ -14,11 +14,9 @@
 
 struct TSimulatedLink {
   explicit TSimulatedLink(const std::string &profile, const sim::Faults &faults = {})
-      : server(sim::Options{.profile = profile,
-                            // A link of its own, so QSerialPort's lock on the name never
-                            // meets a test beside it.
-                            .linkPath = linkDirectory.filePath("u380").toStdString(),
-                            .faults = faults}) {
+      : TSimulatedLink(sim::Options{.profile = profile, .faults = faults}) {}
+  // Any simulator options (firmware, boot delay, ...); the link path is the fixture's.
+  explicit TSimulatedLink(sim::Options options) : server(WithLink(std::move(options), linkDirectory)) {
     std::string error;
     if (!server.start(&error)) qFatal("simulator: %s", error.c_str());
     InterfacePort = OpenPort(QString::fromStdString(server.portPath()));
@@ -32,4 +30,11 @@ struct TSimulatedLink {
 
   QTemporaryDir linkDirectory;
   sim::PtyServer server;
+
+ private:
+  // A link of its own, so QSerialPort's lock on the name never meets a test beside it.
+  static sim::Options WithLink(sim::Options options, const QTemporaryDir &directory) {
+    options.linkPath = directory.filePath("u380").toStdString();
+    return options;
+  }
 };
