@@ -12,6 +12,7 @@
 
 class QCheckBox;
 class QCustomPlot;
+class QFile;
 class QFileDialog;
 class QFrame;
 class QGroupBox;
@@ -24,6 +25,7 @@ class QTabWidget;
 class QTableWidget;
 class QTimer;
 class TChartSeries;
+enum class TBankFileKind;
 
 class TMainForm : public QMainWindow {
   Q_OBJECT
@@ -57,6 +59,8 @@ class TMainForm : public QMainWindow {
   void ReportCommOk();
   // "Error\r\n" + CommErrorText on light red; EncoderConnected := false.
   void ReportCommError();
+  // text on light red; EncoderConnected stays as it is.
+  void ShowStatusError(const QString &text);
   // The activity blink: flips the green byte of pnlComm's colour.
   void ToggleCommLight();
   void AddToMemo(const QString &line);
@@ -220,6 +224,8 @@ class TMainForm : public QMainWindow {
   void btn0x48wrClick();
   void btn0x49wrClick();
   void btnReadEDSClick();
+  void btnBankReadClick();
+  void btnSaveAllBanksClick();
 
   // What the Direct registers read derives from the part number, for every page.
   qint32 EncClockMhz = 72;
@@ -399,6 +405,10 @@ class TMainForm : public QMainWindow {
   void CheckFirmware();
   void FailDirectRead();
   void WriteRegisterFromEdit(const QLineEdit *edit, quint8 address);
+  // The bank files: creates the file and writes its two header lines, or tells the
+  // user why it cannot; closing adds a failed final write to errors.
+  bool CreateBankFile(QFile &file, TBankFileKind kind);
+  void CloseBankFile(QFile &file, QString &errors);
 
   // ==== Configuration and calibration ===============================================
   quint32 SelfCalCounterStart = 0;

@@ -14,11 +14,10 @@
 
 struct TSimulatedLink {
   explicit TSimulatedLink(const std::string &profile, const sim::Faults &faults = {})
-      : server(sim::Options{.profile = profile,
-                            // A link of its own, so QSerialPort's lock on the name never
-                            // meets a test beside it.
-                            .linkPath = linkDirectory.filePath("u380").toStdString(),
-                            .faults = faults}) {
+      : TSimulatedLink(sim::Options{.profile = profile, .faults = faults}) {}
+  explicit TSimulatedLink(sim::Options options)
+      // A link of its own, so QSerialPort's lock on the name never meets a test beside it.
+      : server(withLink(std::move(options), linkDirectory.filePath("u380").toStdString())) {
     std::string error;
     if (!server.start(&error)) qFatal("simulator: %s", error.c_str());
     InterfacePort = OpenPort(QString::fromStdString(server.portPath()));
@@ -32,4 +31,10 @@ struct TSimulatedLink {
 
   QTemporaryDir linkDirectory;
   sim::PtyServer server;
+
+ private:
+  static sim::Options withLink(sim::Options options, std::string link) {
+    options.linkPath = std::move(link);
+    return options;
+  }
 };

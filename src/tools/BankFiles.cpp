@@ -1,0 +1,53 @@
+#include "tools/BankFiles.h"
+
+namespace {
+
+constexpr char LineEnd[] = "\r\n";
+
+// A register text as one field of line 1.
+QByteArray HeaderField(const QString &text) {
+  QByteArray field = text.toLatin1();
+  for (char &c : field)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F || c == ';') c = ' ';
+  return field;
+}
+
+void AppendDecimal(QByteArray &out, unsigned value) {
+  char digits[10];
+  int count = 0;
+  do {
+    digits[count++] = char('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (count > 0) out.append(digits[--count]);
+}
+
+}  // namespace
+
+QByteArray BankFileHeader(TBankFileKind kind, const TEncoderIdentity &identity) {
+  QByteArray header = kind == TBankFileKind::AllBanks ? "NivUX banks" : "NivUX user memory";
+  header += ";Serial: " + HeaderField(identity.Serial);
+  header += ";Part: " + HeaderField(identity.PartNumber);
+  header += ";Serial#: 0x" + QByteArray::number(identity.SerialNumber, 16).toUpper().rightJustified(8, '0');
+  header += ";DeviID: " + HeaderField(identity.DeviceId);
+  header += ";ManufID: " + HeaderField(identity.ManufacturerId);
+  header += LineEnd;
+  header += "Bank;Address;Value";
+  header += LineEnd;
+  return header;
+}
+
+void AppendBankLines(QByteArray &lines, int bank, int base, const TBiSS_bank &bytes) {
+  for (int index = 0; index < int(bytes.size()); ++index) {
+    AppendDecimal(lines, unsigned(bank));
+    lines.append(';');
+    AppendDecimal(lines, unsigned(base + index));
+    lines.append(';');
+    AppendDecimal(lines, bytes[index]);
+    lines.append(LineEnd);
+  }
+}
+
+QByteArray RefusedBankLine(int bank, int selected) {
+  return QByteArray::number(bank) + ";Selected: " + QByteArray::number(selected) + LineEnd;
+}
