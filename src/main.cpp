@@ -31,7 +31,7 @@ int main(int argc, char *argv[]) {
   std::unique_ptr<sim::PtyServer> simulator;
   if (options.Simulate) {
     QString error;
-    simulator = StartSimulation(options.Profile, &error);
+    simulator = StartSimulation(options.Profile, &error, options.Firmware, options.PartNumber);
     if (!simulator) {
       std::fprintf(stderr, "The simulator could not start: %s\n", qPrintable(error));
       return 1;

@@ -89,4 +89,6 @@ void TMainForm::CreateHeader() {
   strip->addWidget(pnlEncErr);
 }
 
-void TMainForm::Image1Click() { LoopTimer->start(); }
+void TMainForm::Image1Click() {
+  if (!OperationRunning()) LoopTimer->start();
+}

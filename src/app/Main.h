@@ -5,6 +5,7 @@
 // or concern (link/, monitor/, tools/, config/, diagnostics/, app/).
 
 #include "app/Widgets.h"
+#include "config/ConfigRegisters.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -25,12 +26,16 @@ class QTabWidget;
 class QTableWidget;
 class QTimer;
 class TChartSeries;
+struct TConfiguration;
+struct TRestartSteps;
 enum class TBankFileKind;
 
 class TMainForm : public QMainWindow {
   Q_OBJECT
   // Tests and benchmarks reach the private state through this one friend.
   friend struct TFormInternals;
+  // Marks the window busy with a long operation (app/OperationScope.h).
+  friend class TOperationScope;
 
  public:
   // parameters: the command-line parameters after the program name, without the
@@ -71,6 +76,8 @@ class TMainForm : public QMainWindow {
   // Hides every page from "EDS" on: the pages that depend on the encoder.
   void HideEncoderPages();
   bool IsPageShown(const QWidget *page) const;
+  // True while a long operation runs (TOperationScope): nothing else may start then.
+  bool OperationRunning() const { return OperationActive; }
   static constexpr const char *WindowCaption = "Lumivatra for U380-4K";
   // The task-bar title of the application, set by main().
   static constexpr const char *ApplicationTitle = "U380-4K bidirectional BiSS interface";
@@ -276,6 +283,21 @@ class TMainForm : public QMainWindow {
   TLabel *lblSaveAllBanks = nullptr;
 
   // ==== Configuration and calibration (config/) =====================================
+  // Reads the configuration registers of the encoder's layout into pages 7 and 11 and
+  // the self-calibration parameters of page 9, and reports in lblStatus. True when
+  // every read succeeded; a family without a known layout is told "not supported"
+  // on the NivUX page and nothing is sent. Has no waits, so other operations call it.
+  bool ReadConfiguration();
+  // Restarts the encoder through rgEncoderPower: off, 1200 ms, on, 200 ms; both
+  // pauses block. Call it inside an operation's scope.
+  void PowerCycleEncoder();
+  // The buttons of page 7; those of page 11 share them, and the page shown decides
+  // which layout they act on.
+  void btnNivUXconfigReadClick();
+  void btnNivUXconfigWriteClick();
+  void btnAC_NewMultiturnClick();
+  void btnNivuxSetZeroClick();
+  void btnAC_ResetToFactoryClick();
 
   // Page 7, "NivUX Config"
   QLineEdit *edAC_Offset = nullptr, *edAC_PosFiltVal = nullptr, *edAC_PosFiltSpeed = nullptr,
@@ -364,6 +386,7 @@ class TMainForm : public QMainWindow {
   // propagates to the parents, so one release runs the shortcuts once.
   const QEvent *KeyReleaseHandled = nullptr;
   const QWidget *KeyReleaseNextReceiver = nullptr;
+  bool OperationActive = false;
 
   // ==== Interface link ==============================================================
   // Probes the candidate ports with "v"; true when the interface answered.
@@ -411,6 +434,28 @@ class TMainForm : public QMainWindow {
   void CloseBankFile(QFile &file, QString &errors);
 
   // ==== Configuration and calibration ===============================================
+  // The layout the shown configuration page serves for this encoder: layout C on the
+  // Dravo page, A or B on the NivUX page. When the page serves none, tells the user
+  // that the operation is not supported for this encoder and gives nullopt.
+  std::optional<TConfigLayout> ServedLayout(const QString &operation);
+  bool ReadConfigurationInto(TConfiguration &config);
+  void ShowConfiguration(TConfigLayout layout, const TConfiguration &config);
+  void EmptyConfigurationEdits();
+  // A new encoder starts with nothing to write: every edit and caption of pages 7
+  // and 11 emptied.
+  void ForgetConfiguration();
+  // The write's checks before anything is sent: every field's text, the offset's
+  // range, the write-protect warning and question. nullopt when the write must not
+  // go on; the user has been told why.
+  std::optional<TConfigValues> PrepareConfigurationWrite(TConfigLayout layout);
+  // Write, save, restart and read back; true when the read-back succeeded.
+  bool WriteConfiguration(TConfigLayout layout, const TConfigValues &values);
+  bool PresetMultiturn(TConfigLayout layout, quint32 counter);
+  void WarnIfWriteProtected(TConfigLayout layout);
+  TRestartSteps RestartSteps();
+  void ShowZeroStatus(const QString &text);
+  void StopZeroPreset(const QString &reason);
+
   quint32 SelfCalCounterStart = 0;
   std::array<quint16, 10> EncCycSample{};
 

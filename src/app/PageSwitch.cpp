@@ -11,6 +11,7 @@
 // Runs for the user's own page switches (and the debug unlock); a page selected or
 // hidden by code does not come here.
 void TMainForm::PageChange() {
+  if (OperationRunning()) return;
   lblEDSreportDataLen->setText(
       EdsReportDataLenText(EdsDataLength, EncoderSignature.SCD_DataLength, MultiturnBits, SingleturnBits));
   lblUserMemPageLimits->setText(UserBankLimitsText(UserBankStart, UserBankEnd));
@@ -20,6 +21,10 @@ void TMainForm::PageChange() {
     WriteRegister(0x40, 0xDF);
     if (cbNivUXShowPersistentStatus->isChecked()) WriteRegister(0x40, 0x00);
   }
+
+  if (EncoderConnected &&
+      (IsPageShown(TabNivUXConfig) || IsPageShown(tabDravoConfig) || IsPageShown(tabCalibration)))
+    ReadConfiguration();
 
   // "Max update rate" leaves the delay at 1 ms; leaving the page restores it.
   if (seFrekvencaBranja->value() == 1) seFrekvencaBranja->setValue(50);

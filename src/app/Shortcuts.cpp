@@ -21,6 +21,8 @@ constexpr Qt::KeyboardModifiers kShiftAlt = Qt::ShiftModifier | Qt::AltModifier;
 // A shortcut needs its exact set of Shift, Ctrl and Alt: Ctrl+Shift+A is not also
 // Ctrl+A. Digits count from the main keyboard only; the keypad's carry its modifier.
 void TMainForm::FormKeyUp(int key, Qt::KeyboardModifiers modifiers) {
+  // Ctrl+2 could cut the supply mid-save.
+  if (OperationRunning()) return;
   const Qt::KeyboardModifiers held = modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
   const bool mainKeyboard = !modifiers.testFlag(Qt::KeypadModifier);
 

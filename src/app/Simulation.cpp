@@ -23,9 +23,12 @@ QStringList SimulatorProfiles() {
   return names;
 }
 
-std::unique_ptr<sim::PtyServer> StartSimulation(const QString &profile, QString *error) {
+std::unique_ptr<sim::PtyServer> StartSimulation(const QString &profile, QString *error,
+                                                const QString &firmware, const QString &partNumber) {
   sim::Options options;
   options.profile = profile.toStdString();
+  if (!firmware.isEmpty()) options.variant.firmware = sim::parse_firmware(firmware.toStdString());
+  if (!partNumber.isEmpty()) options.variant.partNumber = partNumber.toStdString();
   options.shaftRpm = DemoShaftRpm;
   options.linkPath = QDir(LinkDirectory())
                          .filePath(QStringLiteral("lumivatra-sim-%1").arg(QCoreApplication::applicationPid()))

@@ -11,7 +11,9 @@
 
 QStringList SimulatorProfiles();
 
-// Starts the simulator with a slowly turning shaft. Its port is reached through a
+// Starts the simulator with a slowly turning shaft; firmware ("A.B.C.D") and
+// partNumber, when not empty, replace the profile's own. Its port is reached through a
 // link whose name stays the same when the simulated cable is pulled and plugged
 // again. nullptr, with the reason in error, when it cannot start.
-std::unique_ptr<sim::PtyServer> StartSimulation(const QString &profile, QString *error);
+std::unique_ptr<sim::PtyServer> StartSimulation(const QString &profile, QString *error,
+                                                const QString &firmware = {}, const QString &partNumber = {});

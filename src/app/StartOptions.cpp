@@ -1,5 +1,7 @@
 #include "app/StartOptions.h"
 
+#include <QRegularExpression>
+
 TStartOptions ParseStartOptions(const QStringList &arguments, const QStringList &profiles) {
   TStartOptions options;
   for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -25,20 +27,34 @@ TStartOptions ParseStartOptions(const QStringList &arguments, const QStringList 
       options.QuitAfterMs = hasNext ? arguments[++i].toInt(&ok) : 0;
       if (!ok || options.QuitAfterMs <= 0)
         options.Error = QStringLiteral("--quit-after needs a number of milliseconds");
+    } else if (argument == QLatin1String("--fw")) {
+      static const QRegularExpression version(QStringLiteral("^\\d+\\.\\d+\\.\\d+\\.\\d+$"));
+      options.Firmware = hasNext ? arguments[++i] : QString();
+      if (!version.match(options.Firmware).hasMatch())
+        options.Error = QStringLiteral("--fw needs a version of four numbers, such as 2.5.8.9570");
+    } else if (argument == QLatin1String("--part")) {
+      options.PartNumber = hasNext ? arguments[++i] : QString();
+      if (options.PartNumber.isEmpty()) options.Error = QStringLiteral("--part needs a part number");
     } else if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
       options.Help = true;
     } else {
       options.Parameters << argument;
     }
   }
+  if (!options.Simulate && (!options.Firmware.isEmpty() || !options.PartNumber.isEmpty()))
+    options.Error = QStringLiteral("--fw and --part describe the simulated encoder; they need --simulate");
   return options;
 }
 
 QString StartOptionsHelp(const QStringList &profiles) {
   return QStringLiteral(
-             "Usage: lumivatra [--simulate [PROFILE]] [--screenshot FILE [--quit-after MS]] [/PROIZVODNJA]\n"
+             "Usage: lumivatra [--simulate [PROFILE] [--fw A.B.C.D] [--part TEXT]]\n"
+             "                 [--screenshot FILE [--quit-after MS]] [/PROIZVODNJA]\n"
              "  --simulate [PROFILE]  serve the built-in U380-4K simulator and connect to it\n"
              "                        (profiles: %1; default nivux)\n"
+             "  --fw A.B.C.D          the simulated encoder's firmware version (the last number is\n"
+             "                        the build that gates configuration features)\n"
+             "  --part TEXT           the simulated encoder's part number\n"
              "  --screenshot FILE     save the window as PNG once an encoder is identified, then quit\n"
              "  --quit-after MS       with --screenshot: stop waiting after MS milliseconds (default 8000)\n"
              "  /PROIZVODNJA          show the production panel\n"

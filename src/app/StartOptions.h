@@ -3,6 +3,8 @@
 // The program's own command-line options, taken out of the parameters before the
 // rest goes to the window (where "/PROIZVODNJA" must stay the first parameter):
 //   --simulate [PROFILE]   serve the built-in simulator (profile "nivux" by default)
+//   --fw A.B.C.D           with --simulate: the simulated encoder's firmware version
+//   --part TEXT            with --simulate: the simulated encoder's part number
 //   --screenshot FILE      once an encoder is identified, save the window as PNG and quit
 //   --quit-after MS        with --screenshot: give up waiting after MS milliseconds
 //   --help                 show this text
@@ -13,6 +15,8 @@
 struct TStartOptions {
   bool Simulate = false;
   QString Profile = QStringLiteral("nivux");
+  QString Firmware;    // "MAJOR.MINOR.COMM.BUILD", empty for the profile's own
+  QString PartNumber;  // empty for the profile's own
   QString ScreenshotFile;
   int QuitAfterMs = 8000;
   bool Help = false;

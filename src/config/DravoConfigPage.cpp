@@ -50,4 +50,10 @@ void TMainForm::CreateTabDravoConfig() {
   grid->addWidget(btnOC_ResetToFactory, grid->rowCount(), 0, Qt::AlignLeft);
   grid->addWidget(grpDravoZero, grid->rowCount(), 0, 1, 3);
   pinTopLeft(grid);
+
+  connect(btnDravoConfigRead, &QPushButton::clicked, this, &TMainForm::btnNivUXconfigReadClick);
+  connect(btnDravoConfigWrite, &QPushButton::clicked, this, &TMainForm::btnNivUXconfigWriteClick);
+  connect(btnOC_NewMultiturn, &QPushButton::clicked, this, &TMainForm::btnAC_NewMultiturnClick);
+  connect(btnOC_ResetToFactory, &QPushButton::clicked, this, &TMainForm::btnAC_ResetToFactoryClick);
+  connect(btnDravoZero, &QPushButton::clicked, this, &TMainForm::btnNivuxSetZeroClick);
 }

@@ -71,4 +71,10 @@ void TMainForm::CreateTabNivUXConfig() {
   grid->addWidget(btnAC_ResetToFactory, grid->rowCount(), 0, Qt::AlignLeft);
   grid->addWidget(grpNivuxZero, grid->rowCount(), 0, 1, 3);
   pinTopLeft(grid);
+
+  connect(btnNivUXconfigRead, &QPushButton::clicked, this, &TMainForm::btnNivUXconfigReadClick);
+  connect(btnNivUXconfigWrite, &QPushButton::clicked, this, &TMainForm::btnNivUXconfigWriteClick);
+  connect(btnAC_NewMultiturn, &QPushButton::clicked, this, &TMainForm::btnAC_NewMultiturnClick);
+  connect(btnAC_ResetToFactory, &QPushButton::clicked, this, &TMainForm::btnAC_ResetToFactoryClick);
+  connect(btnNivuxSetZero, &QPushButton::clicked, this, &TMainForm::btnNivuxSetZeroClick);
 }

@@ -44,6 +44,39 @@ std::optional<qint64> HexText(const QString &text) {
   return value;
 }
 
+namespace {
+
+// The value of an ASCII digit in base 10 or 16; -1 for any other character.
+int DigitValue(QChar c, int base) {
+  const char16_t code = c.unicode();
+  int digit = -1;
+  if (code >= u'0' && code <= u'9')
+    digit = code - u'0';
+  else if (code >= u'a' && code <= u'f')
+    digit = code - u'a' + 10;
+  else if (code >= u'A' && code <= u'F')
+    digit = code - u'A' + 10;
+  return digit < base ? digit : -1;
+}
+
+}  // namespace
+
+std::optional<quint64> StrictNumberText(const QString &text) {
+  const QString trimmed = text.trimmed();
+  const bool hexadecimal = trimmed.startsWith(QLatin1String("0x"), Qt::CaseInsensitive);
+  const QStringView digits = QStringView(trimmed).mid(hexadecimal ? 2 : 0);
+  const int base = hexadecimal ? 16 : 10;
+  if (digits.isEmpty()) return std::nullopt;
+  quint64 value = 0;
+  for (const QChar c : digits) {
+    const int digit = DigitValue(c, base);
+    if (digit < 0) return std::nullopt;
+    if (value > (std::numeric_limits<quint64>::max() - quint64(digit)) / quint64(base)) return std::nullopt;
+    value = value * quint64(base) + quint64(digit);
+  }
+  return value;
+}
+
 QStringList SplitFields(const QString &line, QChar separator) {
   constexpr qsizetype MaxFieldLength = 255;
   QStringList fields;

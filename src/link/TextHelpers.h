@@ -20,6 +20,11 @@ QString StripSpaces(const QString &text);
 // it is not a number.
 std::optional<qint64> HexText(const QString &text);
 
+// A number typed by the user or read from a file, checked strictly: optional blanks
+// around, then decimal digits, or "0x" followed by hexadecimal digits. nullopt for
+// anything else (a sign, blanks inside, other characters, more than 64 bits).
+std::optional<quint64> StrictNumberText(const QString &text);
+
 // Splits a CSV line at separators outside double quotes (see the implementation).
 QStringList SplitFields(const QString &line, QChar separator);
 

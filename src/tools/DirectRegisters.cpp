@@ -30,6 +30,8 @@ void TMainForm::btnReadDirectClick() {
   EncoderSignature.KVT_SerialDecoded.clear();
   EncoderSignature.KVT_ExtendedSerial.clear();
   EncoderFamily = FamilyUnknown;
+  // The encoder may be another one: nothing read from the last may be written to it.
+  ForgetConfiguration();
   ToggleCommLight();
 
   if (!ReadRegisters(0x40, 64)) return FailDirectRead();

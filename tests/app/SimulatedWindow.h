@@ -15,20 +15,28 @@
 #include <QTimer>
 
 // Closes every message box the program shows (there is nobody to click) and keeps
-// its text, so a test can check what the user would have been told.
+// its text, so a test can check what the user would have been told; questions get
+// the answer the test chose (No unless told otherwise).
 class TMessageCatcher {
  public:
   TMessageCatcher() {
     timer_.setInterval(5);
     timer_.callOnTimeout([this] {
       auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-      if (box == nullptr || box->objectName() != QLatin1String("UserMessage")) return;
-      texts << box->text();
-      box->done(QMessageBox::Ok);
+      if (box == nullptr) return;
+      if (box->objectName() == QLatin1String("UserMessage")) {
+        texts << box->text();
+        box->done(QMessageBox::Ok);
+      } else if (box->objectName() == QLatin1String("UserQuestion")) {
+        questions << box->text();
+        box->done(answer);
+      }
     });
     timer_.start();
   }
   QStringList texts;
+  QStringList questions;
+  QMessageBox::StandardButton answer = QMessageBox::No;
 
  private:
   QTimer timer_;

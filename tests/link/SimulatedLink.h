@@ -15,9 +15,8 @@
 struct TSimulatedLink {
   explicit TSimulatedLink(const std::string &profile, const sim::Faults &faults = {})
       : TSimulatedLink(sim::Options{.profile = profile, .faults = faults}) {}
-  explicit TSimulatedLink(sim::Options options)
-      // A link of its own, so QSerialPort's lock on the name never meets a test beside it.
-      : server(withLink(std::move(options), linkDirectory.filePath("u380").toStdString())) {
+  // Any simulator options (firmware, boot delay, ...); the link path is the fixture's.
+  explicit TSimulatedLink(sim::Options options) : server(WithLink(std::move(options), linkDirectory)) {
     std::string error;
     if (!server.start(&error)) qFatal("simulator: %s", error.c_str());
     InterfacePort = OpenPort(QString::fromStdString(server.portPath()));
@@ -33,8 +32,9 @@ struct TSimulatedLink {
   sim::PtyServer server;
 
  private:
-  static sim::Options withLink(sim::Options options, std::string link) {
-    options.linkPath = std::move(link);
+  // A link of its own, so QSerialPort's lock on the name never meets a test beside it.
+  static sim::Options WithLink(sim::Options options, const QTemporaryDir &directory) {
+    options.linkPath = directory.filePath("u380").toStdString();
     return options;
   }
 };

@@ -10,6 +10,7 @@ class TestStartOptions : public QObject {
  private slots:
   void parse_data();
   void parse();
+  void simulatedEncoder();
 };
 
 void TestStartOptions::parse_data() {
@@ -40,6 +41,14 @@ void TestStartOptions::parse_data() {
                                    << "" << 8000 << none << true;
   QTest::newRow("screenshot without file") << QStringList{"--screenshot"} << false << "nivux"
                                            << "" << 8000 << none << true;
+  QTest::newRow("simulated firmware and part number")
+      << QStringList{"--simulate", "nivux", "--fw", "2.5.8.1522", "--part", "QD049-R06-MT12-ST19"} << true
+      << "nivux"
+      << "" << 8000 << none << false;
+  QTest::newRow("firmware of three numbers") << QStringList{"--simulate", "--fw", "2.5.8"} << true << "nivux"
+                                             << "" << 8000 << none << true;
+  QTest::newRow("part number without a simulator") << QStringList{"--part", "QD049"} << false << "nivux"
+                                                   << "" << 8000 << none << true;
   QTest::newRow("bad time") << QStringList{"--quit-after", "soon"} << false << "nivux"
                             << "" << 0 << none << true;
 }
@@ -53,6 +62,13 @@ void TestStartOptions::parse() {
   QTEST(options.QuitAfterMs, "quitAfter");
   QTEST(options.Parameters, "parameters");
   QTEST(!options.Error.isEmpty(), "error");
+}
+
+void TestStartOptions::simulatedEncoder() {
+  const TStartOptions options =
+      ParseStartOptions({"--simulate", "--fw", "2.5.8.1522", "--part", "QD049-R06-MT12-ST19"}, {"nivux"});
+  QCOMPARE(options.Firmware, QStringLiteral("2.5.8.1522"));
+  QCOMPARE(options.PartNumber, QStringLiteral("QD049-R06-MT12-ST19"));
 }
 
 QTEST_APPLESS_MAIN(TestStartOptions)

@@ -101,6 +101,36 @@ class TestTextHelpers : public QObject {
     if (valid) QCOMPARE(*parsed, value);
   }
 
+  // Texts that reach an encoder's registers: nothing but digits after the blanks.
+  void strictNumberText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<quint64>("value");
+    QTest::newRow("decimal") << "16" << true << quint64(16);
+    QTest::newRow("hexadecimal") << "0x10" << true << quint64(16);
+    QTest::newRow("blanks and a tab around") << " \t0xC6 " << true << quint64(0xC6);
+    QTest::newRow("32-bit maximum") << "4294967295" << true << quint64(4294967295u);
+    QTest::newRow("64-bit maximum") << "0xFFFFFFFFFFFFFFFF" << true << ~quint64(0);
+    QTest::newRow("beyond 64 bits") << "18446744073709551616" << false << quint64(0);
+    QTest::newRow("trailing letter") << "12a" << false << quint64(0);
+    QTest::newRow("letters") << "abc" << false << quint64(0);
+    QTest::newRow("sign") << "-5" << false << quint64(0);
+    QTest::newRow("plus sign") << "+5" << false << quint64(0);
+    QTest::newRow("blank inside") << "1 2" << false << quint64(0);
+    QTest::newRow("prefix only") << "0x" << false << quint64(0);
+    QTest::newRow("blank after the prefix") << "0x 10" << false << quint64(0);
+    QTest::newRow("hexadecimal without prefix") << "1F" << false << quint64(0);
+    QTest::newRow("decimal point") << "1.5" << false << quint64(0);
+    QTest::newRow("non-ASCII digit") << QString::fromUtf8("\u0663") << false << quint64(0);
+    QTest::newRow("empty") << "" << false << quint64(0);
+  }
+  void strictNumberText() {
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QFETCH(quint64, value);
+    QCOMPARE(StrictNumberText(text), valid ? std::optional<quint64>(value) : std::nullopt);
+  }
+
   void splitFields_data() {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QChar>("separator");

@@ -1,0 +1,62 @@
+#include "config/ConfigFields.h"
+
+#include "link/TextHelpers.h"
+
+#include <limits>
+
+namespace {
+
+quint64 MaxOfWidth(int width) {
+  return width >= 8 ? std::numeric_limits<quint64>::max() : (quint64(1) << (8 * width)) - 1;
+}
+
+}  // namespace
+
+TFieldInput ParseFieldText(const QString &caption, const QString &text, int width) {
+  TFieldInput input;
+  if (text.trimmed().isEmpty()) return input;
+  const std::optional<quint64> value = StrictNumberText(text);
+  if (!value) {
+    input.Error = QStringLiteral(
+                      "%1: \"%2\" is not a number. Enter decimal digits, or 0x followed by "
+                      "hexadecimal digits. Nothing was written.")
+                      .arg(caption, text.trimmed());
+  } else if (*value > MaxOfWidth(width)) {
+    input.Error = QStringLiteral("%1: %2 is out of range (0 to %3). Nothing was written.")
+                      .arg(caption, text.trimmed())
+                      .arg(MaxOfWidth(width));
+  } else {
+    input.Value = value;
+  }
+  return input;
+}
+
+TConfigInput ParseConfigurationTexts(TConfigLayout layout, const TConfigGates &gates,
+                                     const TConfigTexts &texts, int singleturnBits) {
+  TConfigInput input;
+  for (int field = 0; field < ConfigFieldCount; ++field) {
+    const auto id = TConfigField(field);
+    if (!ConfigFieldWritten(layout, gates, id)) continue;
+    const TFieldInput parsed =
+        ParseFieldText(ConfigFieldCaption(id), texts[field], ConfigFieldSpan(layout, id)->Width);
+    if (!parsed.Error.isEmpty()) {
+      input.Error = parsed.Error;
+      return input;
+    }
+    input.Values[field] = parsed.Value;
+  }
+  const std::optional<quint64> &offset = input.Values[ConfigOffset];
+  if (offset && *offset > MaxZeroPosition(singleturnBits))
+    input.Error = QStringLiteral("Zero position is out of range");
+  return input;
+}
+
+quint64 MaxZeroPosition(int singleturnBits) {
+  if (singleturnBits <= 0) return 0;
+  return singleturnBits >= 64 ? std::numeric_limits<quint64>::max() : (quint64(1) << singleturnBits) - 1;
+}
+
+bool LocksEncoder(const QString &writeProtectText) {
+  if (writeProtectText.trimmed().isEmpty()) return false;
+  return StrictNumberText(writeProtectText) != std::optional<quint64>(WriteAllowed);
+}

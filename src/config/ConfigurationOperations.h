@@ -1,0 +1,61 @@
+#pragma once
+
+// The configuration tools without a window: reading the configuration registers of a
+// layout, writing and saving them with the restart that makes the encoder run them,
+// the multiturn preset and the factory reset. The configuration pages show what these
+// return; a production command line calls the same functions.
+//
+// A write that fails after it changed a register restarts the encoder, so that it
+// runs its stored configuration again instead of a half-new one in RAM; nothing is
+// saved after a failed write.
+
+#include "config/ConfigRegisters.h"
+#include "config/EncoderCommands.h"
+
+#include <functional>
+#include <optional>
+
+struct TConfiguration {
+  TConfigValues Fields;  // nullopt where the layout or the firmware has no such field
+  std::optional<quint64> CalibrationArc;
+  std::optional<quint64> CalibrationTimeout;
+  std::optional<TBiSS_bank> Bank;  // the whole configuration bank, for its checksum
+};
+
+// Told the bank the read selects next to read whole, before it waits for it.
+using TBankReadStarting = std::function<void(quint8 bank)>;
+
+// Reads the configuration of an encoder of the layout and firmware build into
+// config: for layout A the fields one by one, then bank 0 whole; for layout B bank 4's
+// self-calibration parameters, then bank 3 whole; for layout C the offset, then bank
+// 0 whole (whose write-protect register it also reports). False at the first failed
+// exchange (CommErrorText says why); what was read before it stays in config.
+bool ReadConfigurationRegisters(TConfigLayout layout, quint32 firmwareBuild, TConfiguration &config,
+                                const TBankReadStarting &bankStarting = {});
+
+// What a front end lends the operations that restart the encoder: a wait during
+// which it stays alive, and the supply switch.
+struct TRestartSteps {
+  std::function<void(quint32 ms)> Wait;
+  TSupplySwitch Supply = SwitchSupply;
+};
+
+enum class TChangeOutcome {
+  Done,            // written, and the command carried out
+  NothingChanged,  // failed before the first register changed; CommErrorText says why
+  Restarted,       // failed after registers changed; the encoder was restarted
+};
+
+// Writes the values present in values to the layout's bank (a field the layout has
+// not, or the firmware does not take, is skipped), saves them to non-volatile memory,
+// waits 500 ms and restarts the encoder. The read-back is the caller's.
+TChangeOutcome WriteConfigurationRegisters(TConfigLayout layout, quint32 firmwareBuild,
+                                           const TConfigValues &values, const TRestartSteps &steps);
+
+// Writes the counter to the layout's multiturn preset register and applies it. No
+// save and no restart follow a success.
+TChangeOutcome PresetMultiturnCounter(TConfigLayout layout, quint32 counter, const TSupplySwitch &supply);
+
+// The factory-reset command, 500 ms, and the restart; false when the command could
+// not be sent (then nothing was reset). The read-back is the caller's.
+bool ResetToFactorySettings(const TRestartSteps &steps);

@@ -1,0 +1,91 @@
+// The configuration write of pages 7 and 11: every field's text is checked, and a
+// write-protect value that locks the encoder confirmed, before the first register is
+// written; the encoder-side steps are WriteConfigurationRegisters (write, save,
+// restart), and the read that follows is the write's result. Also the window's
+// restart, which switches the supply through rgEncoderPower.
+
+#include "app/Main.h"
+#include "app/OperationScope.h"
+#include "app/Orodja.h"
+#include "app/UserMessage.h"
+#include "config/ConfigFields.h"
+#include "config/ConfigurationOperations.h"
+
+#include <QLineEdit>
+
+namespace {
+
+const QString LockQuestion = QStringLiteral(
+    "Encoder Write Protect register contents is not 0xC6.\r\nThis operation will irreversibly lock the "
+    "encoder!\r\nAre you sure?");
+
+// The edits the layout's fields are typed in; the Dravo page has the offset and the
+// write protect only.
+TConfigTexts EditTexts(const TMainForm &form, TConfigLayout layout) {
+  TConfigTexts texts;
+  if (layout == TConfigLayout::C) {
+    texts[ConfigOffset] = form.edOC0_00->text();
+    texts[ConfigWriteProtect] = form.edOC0_2E->text();
+    return texts;
+  }
+  texts[ConfigOffset] = form.edAC_Offset->text();
+  texts[ConfigPosFilterValue] = form.edAC_PosFiltVal->text();
+  texts[ConfigPosFilterSpeed] = form.edAC_PosFiltSpeed->text();
+  texts[ConfigVelFilterValue] = form.edAC_VelFiltVal->text();
+  texts[ConfigVelFilterSpeed] = form.edAC_VelFiltSpeed->text();
+  texts[ConfigMultiturnArc] = form.edAC_MTarc->text();
+  texts[ConfigWriteProtect] = form.edAC_WriteProtect->text();
+  return texts;
+}
+
+}  // namespace
+
+void TMainForm::btnNivUXconfigWriteClick() {
+  const TOperationScope operation(*this);
+  if (!operation.started()) return;
+  const std::optional<TConfigLayout> layout = ServedLayout(QStringLiteral("Writing the configuration"));
+  if (!layout) return;
+  if (const std::optional<TConfigValues> values = PrepareConfigurationWrite(*layout))
+    WriteConfiguration(*layout, *values);
+}
+
+std::optional<TConfigValues> TMainForm::PrepareConfigurationWrite(TConfigLayout layout) {
+  const TConfigGates gates = ConfigGates(layout, EncoderSignature.KVT_FWverSVN);
+  const TConfigInput input = ParseConfigurationTexts(layout, gates, EditTexts(*this, layout), SingleturnBits);
+  if (!input.Error.isEmpty()) {
+    ShowUserMessage(this, input.Error);
+    return std::nullopt;
+  }
+  WarnIfWriteProtected(layout);
+  const std::optional<quint64> &writeProtect = input.Values[ConfigWriteProtect];
+  if (writeProtect && *writeProtect != WriteAllowed && !AskUser(this, LockQuestion)) return std::nullopt;
+  return input.Values;
+}
+
+bool TMainForm::WriteConfiguration(TConfigLayout layout, const TConfigValues &values) {
+  const TBusyCursor busy;
+  if (WriteConfigurationRegisters(layout, EncoderSignature.KVT_FWverSVN, values, RestartSteps()) !=
+      TChangeOutcome::Done) {
+    ReportCommError();
+    return false;
+  }
+  return ReadConfiguration();
+}
+
+void TMainForm::WarnIfWriteProtected(TConfigLayout layout) {
+  const QLineEdit *edit = layout == TConfigLayout::C ? edOC0_2E : edAC_WriteProtect;
+  if (LocksEncoder(edit->text())) ShowUserMessage(this, QStringLiteral("Encoder is write protected."));
+}
+
+std::optional<TConfigLayout> TMainForm::ServedLayout(const QString &operation) {
+  const std::optional<TConfigLayout> layout = ConfigLayoutOf(EncoderFamily);
+  if (layout && IsPageShown(tabDravoConfig) == (*layout == TConfigLayout::C)) return layout;
+  ShowUserMessage(this, operation + QStringLiteral(" is not supported for this encoder. Nothing was sent."));
+  return std::nullopt;
+}
+
+TRestartSteps TMainForm::RestartSteps() {
+  return {.Wait = WaitMs, .Supply = [this](bool on) { rgEncoderPower->setItemIndex(on ? 0 : 1); }};
+}
+
+void TMainForm::PowerCycleEncoder() { ::PowerCycleEncoder(RestartSteps().Supply); }

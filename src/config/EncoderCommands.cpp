@@ -1,0 +1,67 @@
+#include "config/EncoderCommands.h"
+
+#include "link/TextHelpers.h"
+
+#include <QThread>
+
+namespace {
+
+constexpr quint8 MaxValueWidth = 4;
+constexpr unsigned long SupplyOffMs = 1200;
+constexpr unsigned long StartUpMs = 200;
+
+// A field wider than 4 bytes has no register layout; CommErrorText says so.
+bool WidthSupported(quint8 count) {
+  if (count <= MaxValueWidth) return true;
+  CommErrorText = QStringLiteral("A register field is at most %1 bytes wide").arg(MaxValueWidth);
+  return false;
+}
+
+}  // namespace
+
+bool SelectBank(quint8 bank) { return WriteRegister(BankSelectRegister, bank); }
+
+bool WriteValue(quint64 value, quint8 address, quint8 count) {
+  if (!WidthSupported(count)) return false;
+  for (quint8 byte = 0; byte < count; ++byte) {
+    const int shift = 8 * (count - 1 - byte);
+    if (!WriteRegister(quint8(address + byte), quint8(value >> shift))) return false;
+  }
+  return true;
+}
+
+bool WriteValueText(const QString &text, quint8 address, quint8 count) {
+  if (!WidthSupported(count)) return false;
+  if (text.trimmed().isEmpty()) return true;
+  const std::optional<quint64> value = StrictNumberText(text);
+  if (!value) {
+    CommErrorText = QStringLiteral("\"%1\" is not a number; nothing was written").arg(text.trimmed());
+    return false;
+  }
+  return WriteValue(*value, address, count);
+}
+
+bool SaveToNonVolatile(quint8 command) {
+  return WriteRegister(KeyRegister, CommandKey) && WriteRegister(CommandRegister, command);
+}
+
+void SaveToNonVolatileCollecting(quint8 command, QString &errors,
+                                 const std::function<void()> &betweenWrites) {
+  if (!WriteRegister(KeyRegister, CommandKey))
+    errors += QStringLiteral("Save to flash: Error writing to KEY register\r\n");
+  if (betweenWrites) betweenWrites();
+  if (!WriteRegister(CommandRegister, command))
+    errors += QStringLiteral("Save to flash: Error writing to CMD register\r\n");
+}
+
+void SwitchSupply(bool on) {
+  QByteArray reply;
+  Transact(InterfacePort, on ? QByteArrayLiteral("N") : QByteArrayLiteral("F"), 0, reply);
+}
+
+void PowerCycleEncoder(const TSupplySwitch &supply) {
+  supply(false);
+  QThread::msleep(SupplyOffMs);
+  supply(true);
+  QThread::msleep(StartUpMs);
+}
