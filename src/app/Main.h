@@ -6,6 +6,9 @@
 
 #include "app/Widgets.h"
 #include "config/ConfigRegisters.h"
+#include "tools/BankFiles.h"
+#include "tools/BankOperations.h"
+#include "tools/UserMemory.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -13,7 +16,6 @@
 
 class QCheckBox;
 class QCustomPlot;
-class QFile;
 class QFileDialog;
 class QFrame;
 class QGroupBox;
@@ -28,7 +30,6 @@ class QTimer;
 class TChartSeries;
 struct TConfiguration;
 struct TRestartSteps;
-enum class TBankFileKind;
 
 class TMainForm : public QMainWindow {
   Q_OBJECT
@@ -233,6 +234,11 @@ class TMainForm : public QMainWindow {
   void btnReadEDSClick();
   void btnBankReadClick();
   void btnSaveAllBanksClick();
+  void btnUserMemReadClick();
+  void btnUserMemWriteClick();
+  void btnUserMemSaveFileClick();
+  void btnUserMemLoadFileClick();
+  void btnTestUserMemClick();
 
   // What the Direct registers read derives from the part number, for every page.
   qint32 EncClockMhz = 72;
@@ -428,10 +434,20 @@ class TMainForm : public QMainWindow {
   void CheckFirmware();
   void FailDirectRead();
   void WriteRegisterFromEdit(const QLineEdit *edit, quint8 address);
-  // The bank files: creates the file and writes its two header lines, or tells the
-  // user why it cannot; closing adds a failed final write to errors.
-  bool CreateBankFile(QFile &file, TBankFileKind kind);
-  void CloseBankFile(QFile &file, QString &errors);
+  // Saving a bank file: which file, its title and progress label, the first line of
+  // its error message, and the operation that writes its data lines.
+  struct TBankFileSave {
+    TBankFileKind Kind;
+    QString Title;
+    TLabel *Progress;
+    QString ErrorsHeading;
+    std::function<TBankExport(QIODevice &file, const TBankPassStarting &bankStarting)> WriteLines;
+  };
+  void SaveBankFile(const TBankFileSave &save);
+  // The user banks of the data sheet, taken once when an operation that writes them
+  // starts; nullopt when the data sheet names none, and, after telling the user why,
+  // when the range cannot be trusted with writes.
+  std::optional<TUserBanks> WritableUserBanks();
 
   // ==== Configuration and calibration ===============================================
   // The layout the shown configuration page serves for this encoder: layout C on the

@@ -1,13 +1,15 @@
 #include "tools/BankOperations.h"
 
+#include "config/EncoderCommands.h"
 #include "tools/BankFiles.h"
 
 #include <QIODevice>
 
 namespace {
 
-constexpr quint8 BankSelectRegister = 0x40;
 constexpr quint8 UpperRegisters = 64;
+
+QString FileWriteError() { return QStringLiteral("File write error! Process terminated.\r\n"); }
 
 struct TExportPass {
   int Bank;
@@ -19,7 +21,7 @@ enum class TSelection { Done, SelectFailed, ReadBackFailed };
 // Selects bank and reads back which bank the encoder selected: one it does not have
 // leaves the previous one selected.
 TSelection SelectAndReadBack(quint8 bank, quint8 &selected) {
-  if (!WriteRegister(BankSelectRegister, bank)) return TSelection::SelectFailed;
+  if (!SelectBank(bank)) return TSelection::SelectFailed;
   if (!ReadRegisters(BankSelectRegister, 1)) return TSelection::ReadBackFailed;
   selected = RegisterBuffer[0];
   return TSelection::Done;
@@ -41,16 +43,17 @@ TBankReadOutcome ReadBankChecked(quint8 bank, TBiSS_bank &bytes, quint8 &selecte
   return TBankReadOutcome::Read;
 }
 
-TBankExport ExportAllBanks(QIODevice &file, const TBankPassStarting &passStarting) {
-  TBankExport result;
+bool WriteBankLines(QIODevice &file, int bank, int base, const TBiSS_bank &bytes, QString &errors) {
   QByteArray lines;
   lines.reserve(64 * 16);
-  const auto write = [&](const QByteArray &text) {
-    if (file.write(text) == text.size()) return true;
-    result.Errors += QStringLiteral("File write error! Process terminated.\r\n");
-    return false;
-  };
+  AppendBankLines(lines, bank, base, bytes);
+  if (file.write(lines) == lines.size()) return true;
+  errors += FileWriteError();
+  return false;
+}
 
+TBankExport ExportAllBanks(QIODevice &file, const TBankPassStarting &passStarting) {
+  TBankExport result;
   for (int index = -1; index < ExportedBankCount; ++index) {
     const TExportPass pass = index < 0 ? TExportPass{0, UpperRegisters} : TExportPass{index, 0};
     if (passStarting) passStarting(pass.Bank);
@@ -65,7 +68,8 @@ TBankExport ExportAllBanks(QIODevice &file, const TBankPassStarting &passStartin
       break;
     }
     if (selected != pass.Bank) {
-      write(RefusedBankLine(pass.Bank, selected));
+      const QByteArray line = RefusedBankLine(pass.Bank, selected);
+      if (file.write(line) != line.size()) result.Errors += FileWriteError();
       break;
     }
     if (!ReadRegisters(pass.Base, 64)) {
@@ -73,9 +77,7 @@ TBankExport ExportAllBanks(QIODevice &file, const TBankPassStarting &passStartin
       result.CommFailed = true;
       continue;
     }
-    lines.clear();
-    AppendBankLines(lines, pass.Bank, pass.Base, RegisterBuffer);
-    if (!write(lines)) break;
+    if (!WriteBankLines(file, pass.Bank, pass.Base, RegisterBuffer, result.Errors)) break;
   }
   return result;
 }

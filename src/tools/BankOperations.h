@@ -33,6 +33,10 @@ struct TBankExport {
 // Told the bank the export reads next, before it selects it.
 using TBankPassStarting = std::function<void(int bank)>;
 
+// Writes the 64 data lines of bank (addresses from base) to file; false, with a line
+// in errors, when the file does not take them.
+bool WriteBankLines(QIODevice &file, int bank, int base, const TBiSS_bank &bytes, QString &errors);
+
 // Writes the data lines of the all-banks file to file: registers 64-127 as bank 0
 // shows them, then registers 0-63 of every bank from 0 upward until the encoder
 // refuses a bank (the line naming the bank it kept ends the file) or bank 127 was

@@ -2,14 +2,11 @@
 // encoder-side steps are ReadBankChecked and ExportAllBanks; only the bank select
 // register is ever written.
 
-#include "app/FileDialogs.h"
 #include "app/Main.h"
-#include "app/UserMessage.h"
 #include "link/U380_BiSS_bidirectional.h"
 #include "tools/BankFiles.h"
 #include "tools/BankOperations.h"
 
-#include <QFile>
 #include <QSpinBox>
 #include <QTableWidget>
 
@@ -45,22 +42,9 @@ void TMainForm::btnBankReadClick() {
 }
 
 void TMainForm::btnSaveAllBanksClick() {
-  if (!ReadEncoderSignature())
-    return ShowUserMessage(this, QStringLiteral("Error reading encoder signature!"));
-
-  TBankExport result;
-  QFile file(AskCsvFileToSave(SaveDialogTxt, QStringLiteral("Save data from all banks")));
-  if (!file.fileName().isEmpty()) {
-    if (!CreateBankFile(file, TBankFileKind::AllBanks)) return;
-    result = ExportAllBanks(file, [this](int bank) {
-      lblSaveAllBanks->setText(QStringLiteral("Reading Bank ") + QString::number(bank));
-      lblSaveAllBanks->repaint();
-    });
-    CloseBankFile(file, result.Errors);
-  }
-  lblSaveAllBanks->setText(QStringLiteral("Reading finished."));
-  if (result.CommFailed) ReportCommError();
-  if (!result.Errors.isEmpty())
-    ShowUserMessage(this,
-                    QStringLiteral("Errors were encountered during reading banks:\r\n") + result.Errors);
+  SaveBankFile({.Kind = TBankFileKind::AllBanks,
+                .Title = QStringLiteral("Save data from all banks"),
+                .Progress = lblSaveAllBanks,
+                .ErrorsHeading = QStringLiteral("Errors were encountered during reading banks:\r\n"),
+                .WriteLines = ExportAllBanks});
 }

@@ -117,6 +117,33 @@ class TestBanksPage : public QObject {
     QCOMPARE(lines.last(), QByteArray("25;Selected: 24\r"));
   }
 
+  // A name with another extension stands for an existing .csv file: asked before it
+  // is replaced.
+  void replacingTheCsvFileIsAsked_data() {
+    QTest::addColumn<bool>("replace");
+    QTest::newRow("declined") << false;
+    QTest::newRow("accepted") << true;
+  }
+  void replacingTheCsvFileIsAsked() {
+    QFETCH(bool, replace);
+    TSimulatedWindow sim(WithLastBank(24));
+    QVERIFY(sim.identify());
+    const QString written = sim.linkDirectory.filePath("banks.csv");
+    QFile existing(written);
+    QVERIFY(existing.open(QIODevice::WriteOnly));
+    existing.write("kept\r\n");
+    existing.close();
+    TFileDialogAnswer dialog(sim.linkDirectory.filePath("banks.dat"));
+    TMessageCatcher messages;
+    messages.answer = replace ? QMessageBox::Yes : QMessageBox::No;
+
+    sim.window.btnSaveAllBanksClick();
+
+    QCOMPARE(messages.questions.size(), 1);
+    QVERIFY(messages.questions.first().contains(QLatin1String("banks.csv already exists.")));
+    QCOMPARE(FileLines(written).size(), replace ? 2 + 64 + 25 * 64 + 1 : 1);
+  }
+
   void cancellingSavesNothing() {
     TSimulatedWindow sim("nivux");
     QVERIFY(sim.identify());
