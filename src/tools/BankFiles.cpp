@@ -3,6 +3,7 @@
 #include "link/TextHelpers.h"
 
 #include <array>
+#include <charconv>
 
 namespace {
 
@@ -16,14 +17,11 @@ QByteArray HeaderField(const QString &text) {
   return field;
 }
 
-void AppendDecimal(QByteArray &out, unsigned value) {
-  char digits[10];
-  int count = 0;
-  do {
-    digits[count++] = char('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  while (count > 0) out.append(digits[--count]);
+// Formatted in place, without a temporary: an export writes over eight thousand lines.
+void AppendNumber(QByteArray &out, int value) {
+  char digits[12];
+  const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, written.ptr - digits);
 }
 
 }  // namespace
@@ -43,11 +41,11 @@ QByteArray BankFileHeader(TBankFileKind kind, const TEncoderIdentity &identity) 
 
 void AppendBankLines(QByteArray &lines, int bank, int base, const TBiSS_bank &bytes) {
   for (int index = 0; index < int(bytes.size()); ++index) {
-    AppendDecimal(lines, unsigned(bank));
+    AppendNumber(lines, bank);
     lines.append(';');
-    AppendDecimal(lines, unsigned(base + index));
+    AppendNumber(lines, base + index);
     lines.append(';');
-    AppendDecimal(lines, bytes[index]);
+    AppendNumber(lines, bytes[index]);
     lines.append(LineEnd);
   }
 }

@@ -4,8 +4,11 @@
 #include "FileDialogAnswer.h"
 #include "SimulatedWindow.h"
 #include "app/Colors.h"
+#include "link/SimInspection.h"
 
 #include <QFile>
+#include <QLocale>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -89,7 +92,12 @@ class TestBanksPage : public QObject {
     QVERIFY(w.EncoderConnected);
   }
 
+  // In a locale whose group separator is "." the file still holds plain integers, and
+  // the program's number format is the user's after the dialog as before it.
   void savesAllBanks() {
+    const QLocale userLocale = QLocale();
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const auto restoreLocale = qScopeGuard([&] { QLocale::setDefault(userLocale); });
     TSimulatedWindow sim(WithLastBank(24));
     QVERIFY(sim.identify());
     TMainForm &w = sim.window;
@@ -115,6 +123,8 @@ class TestBanksPage : public QObject {
     QCOMPARE(lines.at(1), QByteArray("Bank;Address;Value\r"));
     QVERIFY(lines.at(2).startsWith("0;64;"));
     QCOMPARE(lines.last(), QByteArray("25;Selected: 24\r"));
+    QCOMPARE(lines.at(2 + 64 + 4 * 64), QByteArray("4;0;") + QByteArray::number(EncoderField(sim.server, 4, 0, 1)) + '\r');
+    QCOMPARE(QLocale().groupSeparator(), QStringLiteral("."));
   }
 
   // A name with another extension stands for an existing .csv file: asked before it
