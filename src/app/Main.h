@@ -6,6 +6,9 @@
 
 #include "app/Widgets.h"
 #include "config/ConfigRegisters.h"
+#include "tools/BankFiles.h"
+#include "tools/BankOperations.h"
+#include "tools/UserMemory.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -62,6 +65,8 @@ class TMainForm : public QMainWindow {
   void ReportCommOk();
   // "Error\r\n" + CommErrorText on light red; EncoderConnected := false.
   void ReportCommError();
+  // text on light red; EncoderConnected stays as it is.
+  void ShowStatusError(const QString &text);
   // The activity blink: flips the green byte of pnlComm's colour.
   void ToggleCommLight();
   void AddToMemo(const QString &line);
@@ -227,6 +232,13 @@ class TMainForm : public QMainWindow {
   void btn0x48wrClick();
   void btn0x49wrClick();
   void btnReadEDSClick();
+  void btnBankReadClick();
+  void btnSaveAllBanksClick();
+  void btnUserMemReadClick();
+  void btnUserMemWriteClick();
+  void btnUserMemSaveFileClick();
+  void btnUserMemLoadFileClick();
+  void btnTestUserMemClick();
 
   // What the Direct registers read derives from the part number, for every page.
   qint32 EncClockMhz = 72;
@@ -422,6 +434,20 @@ class TMainForm : public QMainWindow {
   void CheckFirmware();
   void FailDirectRead();
   void WriteRegisterFromEdit(const QLineEdit *edit, quint8 address);
+  // Saving a bank file: which file, its title and progress label, the first line of
+  // its error message, and the operation that writes its data lines.
+  struct TBankFileSave {
+    TBankFileKind Kind;
+    QString Title;
+    TLabel *Progress;
+    QString ErrorsHeading;
+    std::function<TBankExport(QIODevice &file, const TBankPassStarting &bankStarting)> WriteLines;
+  };
+  void SaveBankFile(const TBankFileSave &save);
+  // The user banks of the data sheet, taken once when an operation that writes them
+  // starts; nullopt when the data sheet names none, and, after telling the user why,
+  // when the range cannot be trusted with writes.
+  std::optional<TUserBanks> WritableUserBanks();
 
   // ==== Configuration and calibration ===============================================
   // The layout the shown configuration page serves for this encoder: layout C on the
