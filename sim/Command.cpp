@@ -36,6 +36,7 @@ bool matches_prefix(const std::string &text, const char *pattern) {
 Command parse_complete(const std::string &text, Command::Kind kind) {
   Command command;
   command.kind = kind;
+  command.text = text;
   int *target = &command.first;
   for (const char c : text) {
     if (c == ':')
@@ -56,15 +57,15 @@ void CommandParser::take(char c, std::vector<Command> &out) {
   if (pending_.empty()) {
     if (static_cast<unsigned char>(c) <= ' ') return;
     if (c == '4') {
-      out.push_back({Command::Kind::Position});
+      out.push_back({Command::Kind::Position, 0, 0, 0, {c}});
       return;
     }
     if (kLetters.find(c) != std::string_view::npos) {
-      out.push_back({Command::Kind::Letter, 0, 0, c});
+      out.push_back({Command::Kind::Letter, 0, 0, c, {c}});
       return;
     }
     if (c != 'R' && c != 'W' && c != 'B' && c != 'M') {
-      out.push_back({Command::Kind::Invalid});
+      out.push_back({Command::Kind::Invalid, 0, 0, 0, {c}});
       return;
     }
     pending_.assign(1, c);
@@ -81,8 +82,9 @@ void CommandParser::take(char c, std::vector<Command> &out) {
     return;
   }
   // The byte broke the form: reject what came so far and start again at this byte.
+  pending_.pop_back();
+  out.push_back({Command::Kind::Invalid, 0, 0, 0, pending_});
   pending_.clear();
-  out.push_back({Command::Kind::Invalid});
   take(c, out);
 }
 

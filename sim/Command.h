@@ -23,6 +23,7 @@ struct Command {
   int first = 0;   // count, value, index or the single number of B and M
   int second = 0;  // address or value
   char letter = 0;
+  std::string text{};  // the bytes as they came, for the exchange log
 };
 
 // Splits the byte stream from the client into commands. Commands may arrive split

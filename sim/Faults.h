@@ -24,6 +24,20 @@ struct Faults {
   bool frameWarning = false;         // warning bit of every position frame active
   bool oldInterfaceVersion = false;  // "v" reports the old faulty interface firmware 0.02
   bool badIdentityChecksum = false;  // the bank-2 identification block carries a wrong checksum
+
+  // Power-up: the encoder misreads its position by this many counts until the next
+  // power-up. With a probability of 0 only the next power-up does, once; otherwise
+  // every power-up does with that probability.
+  std::int64_t powerUpJumpCounts = 0;
+  double powerUpJumpProbability = 0.0;
+
+  // Data sheet and memory.
+  bool badEdsCommonChecksum = false;   // the data sheet's common part carries a wrong checksum
+  bool badEdsProfileChecksum = false;  // the data sheet's BiSS profile carries a wrong checksum
+  int stuckCellBank = -1;              // this cell reads 0xFF whatever is written (-1: none)
+  int stuckCellAddress = 0;
+  bool userSaveLost = false;       // "save user memory" answers, but the power-off loses the data
+  bool hardFaultRecorded = false;  // banks 224-225 hold the record of a hard fault
 };
 
 }  // namespace sim

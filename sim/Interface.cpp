@@ -104,13 +104,15 @@ std::string Model::positionReply() {
     return "TIMEOUT\r";
   }
   ++frames_;
-  FrameContent content{
-      profile_.multiturnBits, profile_.singleturnBits, static_cast<std::uint64_t>(multiturn()),
-      singleturn(),           faults_.frameError,      faults_.frameWarning};
+  // Noise blurs the whole count, so a reading just below zero is the previous turn.
+  std::int64_t counts = reportedCounts();
   if (noiseSigma_ > 0) {
     std::normal_distribution<double> noise(0.0, noiseSigma_);
-    content.singleturn += static_cast<std::uint64_t>(std::llround(noise(random_)));
+    counts += std::llround(noise(random_));
   }
+  const FrameContent content{
+      profile_.multiturnBits, profile_.singleturnBits, static_cast<std::uint64_t>(turnsOf(counts)),
+      withinTurn(counts),     faults_.frameError,      faults_.frameWarning};
   std::uniform_real_distribution<double> chance(0.0, 1.0);
   const bool corrupt = every_nth(faults_.crcErrorEveryNth, frames_) ||
                        (faults_.crcErrorProbability > 0 && chance(random_) < faults_.crcErrorProbability);
@@ -123,15 +125,16 @@ std::string Model::positionReply() {
 // of the full length, the missing bytes as zeros.
 std::string Model::readReply(int count, int address) {
   if (address > 127 || count < 1 || count > 64) return "2\r";
-  if (!encoderAnswers() || selfCalibrating()) {
+  if (!encoderAnswers()) {
     ++biSSTimeouts_;
     return "3\r";
   }
   refreshLive();
+  if (registers_.selected() == kSensorDebugBank && address < RegisterSpace::kBankSize) refreshSensorDebug();
   const int available = std::min(count, RegisterSpace::kRegisterCount - address);
   std::string reply = available == count ? "0:00:" : "1:" + two_digits(available) + ":";
   reply.reserve(reply.size() + 2 * static_cast<std::size_t>(count) + 1);
-  for (int i = 0; i < count; ++i) append_hex(reply, i < available ? bissRead(address + i) : 0);
+  for (int i = 0; i < count; ++i) append_hex(reply, i < available ? registers_.read(address + i) : 0);
   reply.push_back('\r');
   return reply;
 }
@@ -139,7 +142,7 @@ std::string Model::readReply(int count, int address) {
 std::string Model::writeReply(int value, int address) {
   if (address > 127) return "2\r";
   if (value > 255) return "Error\r";
-  if (!encoderAnswers() || selfCalibrating()) {
+  if (!encoderAnswers()) {
     ++biSSTimeouts_;
     return "3\r";
   }
@@ -156,7 +159,7 @@ std::string Model::fillReply(int index, int value) {
 // block (the registers before it keep their new values).
 std::string Model::commitReply(int count, int address) {
   if (address > 127 || count < 1 || count > 64) return "3\r";
-  if (!encoderAnswers() || selfCalibrating()) {
+  if (!encoderAnswers()) {
     ++biSSTimeouts_;
     return "4\r";
   }

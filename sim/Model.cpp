@@ -1,5 +1,8 @@
 #include "sim/Model.h"
 
+#include "sim/Configuration.h"
+#include "sim/DebugView.h"
+
 #include <chrono>
 #include <cmath>
 #include <numbers>
@@ -11,7 +14,8 @@ namespace {
 
 constexpr std::uint8_t kKey = 0xB7;
 constexpr std::uint8_t kDebugKey = 0xA9;
-constexpr double kSelfCalibrationSeconds = 2.0;
+constexpr std::uint8_t kOpenDebugBanks = 0xF4;
+constexpr std::uint16_t kCycleClocks = 2750;
 
 double steady_seconds() {
   using namespace std::chrono;
@@ -23,19 +27,27 @@ std::int64_t floor_div(std::int64_t a, std::int64_t b) {
   return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
+// Byte 63 of both copies: the checksum of bytes 0-62, or deliberately not.
+void set_checksum(Bank *bank, bool wrong) {
+  if (bank == nullptr) return;
+  for (BankBytes *bytes : {&bank->ram, &bank->stored})
+    (*bytes)[63] = static_cast<std::uint8_t>(byte_sum(*bytes) + (wrong ? 0x5A : 0));
+}
+
 }  // namespace
 
-Model::Model(const std::string &profile, std::uint64_t seed, const Faults &faults)
+Model::Model(const std::string &profile, std::uint64_t seed, const Faults &faults, const Variant &variant)
     : faults_(faults), random_(seed), clock_(steady_seconds) {
-  auto built = build_profile(profile, registers_);
+  auto built = build_profile(profile, registers_, variant);
   if (!built) throw std::invalid_argument("unknown simulator profile: " + profile);
   profile_ = *built;
   present_ = profile_.encoderPresent;
   signalBase_ = profile_.signalBase;
   signalEccentricity_ = profile_.signalEccentricity;
   signalPhaseDeg_ = profile_.signalPhaseDeg;
+  codeLength_ = code_length_of(profile_.partNumber);
   time0_ = now();
-  applyIdentityChecksum();
+  applyFaultsToRegisters();
   refreshLive();
 }
 
@@ -69,17 +81,16 @@ void Model::setStoredReg(int bank, int address, std::uint8_t value) {
   if (Bank *b = registers_.bank(bank)) b->stored[static_cast<std::size_t>(address)] = value;
 }
 
-bool Model::configurationLocked() const {
-  if (profile_.writeProtectAddress < 0) return false;
-  return storedReg(profile_.configBank, profile_.writeProtectAddress) != kWriteAllowed;
-}
+bool Model::configurationLocked() const { return configuration_locked(registers_, profile_); }
 
 // --- shaft ---------------------------------------------------------------------------
 
 void Model::setClock(std::function<double()> secondsNow) {
   const std::int64_t counts = rawCounts();
+  const double bootLeft = bootUntil_ - now();
   clock_ = std::move(secondsNow);
   rebaseShaft(counts);
+  if (bootLeft > 0) bootUntil_ = now() + bootLeft;
 }
 
 std::int64_t Model::rawCounts() const {
@@ -99,21 +110,26 @@ std::int64_t Model::positionOffset() const {
   return static_cast<std::int64_t>(get_be(config->ram, 0, 4));
 }
 
-std::int64_t Model::reportedCounts() const { return rawCounts() - positionOffset(); }
+std::int64_t Model::reportedCounts() const { return rawCounts() - positionOffset() + powerUpJump_; }
 
-std::int64_t Model::multiturn() const {
-  return floor_div(reportedCounts(), std::int64_t{1} << profile_.singleturnBits) + multiturnShift_;
+std::int64_t Model::turnsOf(std::int64_t counts) const {
+  return floor_div(counts, std::int64_t{1} << profile_.singleturnBits) + multiturnShift_;
 }
 
-std::uint64_t Model::singleturn() const {
+std::uint64_t Model::withinTurn(std::int64_t counts) const {
   const std::int64_t perTurn = std::int64_t{1} << profile_.singleturnBits;
-  return static_cast<std::uint64_t>(reportedCounts() - floor_div(reportedCounts(), perTurn) * perTurn);
+  return static_cast<std::uint64_t>(counts - floor_div(counts, perTurn) * perTurn);
 }
+
+std::int64_t Model::multiturn() const { return turnsOf(reportedCounts()); }
+
+std::uint64_t Model::singleturn() const { return withinTurn(reportedCounts()); }
 
 void Model::setPosition(std::int64_t multiturn, std::uint64_t singleturn) {
   const std::int64_t perTurn = std::int64_t{1} << profile_.singleturnBits;
   rebaseShaft((multiturn - multiturnShift_) * perTurn +
-              static_cast<std::int64_t>(singleturn % static_cast<std::uint64_t>(perTurn)) + positionOffset());
+              static_cast<std::int64_t>(singleturn % static_cast<std::uint64_t>(perTurn)) + positionOffset() -
+              powerUpJump_);
 }
 
 void Model::setShaftAngle(double degrees) {
@@ -201,30 +217,76 @@ void Model::writePersistentCopy() {
   bank->ram[at + 1] = low;
 }
 
+// The read head's present view, for a read of the debug bank.
+void Model::refreshSensorDebug() {
+  const std::int64_t perTurn = std::int64_t{1} << profile_.singleturnBits;
+  const std::int64_t counts = rawCounts();
+  std::uniform_int_distribution<int> jitter(0, 40);
+  const ReadHead head{.layout = debug_layout(profile_.family, profile_.firmware.comm),
+                      .codeLength = codeLength_,
+                      .turn = static_cast<double>(counts - floor_div(counts, perTurn) * perTurn) /
+                              static_cast<double>(perTurn),
+                      .tilt = sensorTilt_,
+                      .cycleTime = static_cast<std::uint16_t>(kCycleClocks + jitter(random_)),
+                      .resetCount = static_cast<std::uint8_t>(powerUps_),
+                      .speedRpm = static_cast<std::int16_t>(std::lround(rpm_))};
+  registers_.bank(kSensorDebugBank)->ram = sensor_debug_bank(head);
+}
+
+bool Model::debugUnlocked() const {
+  const Bank *bank = registers_.bank(kSensorDebugBank);
+  return bank != nullptr && !bank->hidden;
+}
+
 // --- supply and faults ---------------------------------------------------------------
 
 void Model::setSupply(bool on) {
-  if (on && !supplyOn_) {
-    registers_.powerOn();
-    key_ = KeyState::None;
-    selfCalBusyUntil_ = -1.0;
-    registers_.setFixed(0x48, 0);
-    registers_.setFixed(0x49, 0);
-    refreshLive();
-  }
+  if (on && !supplyOn_) powerUp();
   supplyOn_ = on;
+  if (!on) selfCalibration_.cancel();
+}
+
+// RAM comes back from non-volatile memory with bank 0 selected and the debug banks
+// locked; the encoder answers again once it has booted, at the same position unless a
+// power-up jump is injected.
+void Model::powerUp() {
+  registers_.powerOn();
+  key_ = KeyState::None;
+  registers_.setFixed(0x48, 0);
+  registers_.setFixed(0x49, 0);
+  bootUntil_ = now() + bootDelaySeconds_;
+  ++powerUps_;
+  powerUpJump_ = 0;
+  if (faults_.powerUpJumpCounts != 0) {
+    std::uniform_real_distribution<double> chance(0.0, 1.0);
+    if (faults_.powerUpJumpProbability <= 0) {
+      powerUpJump_ = faults_.powerUpJumpCounts;
+      faults_.powerUpJumpCounts = 0;
+    } else if (chance(random_) < faults_.powerUpJumpProbability) {
+      powerUpJump_ = faults_.powerUpJumpCounts;
+    }
+  }
+  refreshLive();
 }
 
 void Model::setFaults(const Faults &faults) {
   faults_ = faults;
-  applyIdentityChecksum();
+  applyFaultsToRegisters();
 }
 
-void Model::applyIdentityChecksum() {
-  if (profile_.family != 3) return;
-  for (BankBytes *bytes : {&registers_.bank(2)->ram, &registers_.bank(2)->stored}) {
-    (*bytes)[63] = static_cast<std::uint8_t>(byte_sum(*bytes) + (faults_.badIdentityChecksum ? 0x5A : 0));
+// The faults that live in register contents: wrong checksums, a stuck cell, a fault record.
+void Model::applyFaultsToRegisters() {
+  if (profile_.family == 3) set_checksum(registers_.bank(2), faults_.badIdentityChecksum);
+  if (registers_.fixed(0x41) == kEdsCommonBank) {
+    set_checksum(registers_.bank(kEdsCommonBank), faults_.badEdsCommonChecksum);
+    set_checksum(registers_.bank(kEdsProfileBank), faults_.badEdsProfileChecksum);
   }
+  if (Bank *stuck = registers_.bank(faults_.stuckCellBank)) {
+    const auto at = static_cast<std::size_t>(faults_.stuckCellAddress & 0x3F);
+    stuck->ram[at] = 0xFF;
+    stuck->stored[at] = 0xFF;
+  }
+  if (profile_.sensorDebug) write_fault_record(registers_, faults_.hardFaultRecorded);
 }
 
 void Model::setEncoderPresent(bool present) {
@@ -232,33 +294,19 @@ void Model::setEncoderPresent(bool present) {
   if (present) faults_.encoderAbsent = false;
 }
 
-bool Model::encoderAnswers() const { return supplyOn_ && encoderPresent(); }
+bool Model::encoderAnswers() {
+  return supplyOn_ && encoderPresent() && !booting() &&
+         !selfCalibration_.running(registers_, profile_, now());
+}
 
 // --- BiSS register access -------------------------------------------------------------
 
-std::uint8_t Model::bissRead(int address) { return registers_.read(address); }
-
-bool Model::bankWritable(int bank) const {
-  const Bank *b = registers_.bank(bank);
-  if (b == nullptr) return false;
-  switch (b->role) {
-    case BankRole::Configuration:
-      return !configurationLocked();
-    case BankRole::ErrorMap:
-    case BankRole::User:
-      return true;
-    case BankRole::Identification:
-    case BankRole::DataSheet:
-    case BankRole::Debug:
-      return false;
-  }
-  return false;
-}
-
 Model::WriteResult Model::bissWrite(int address, std::uint8_t value) {
   if (address < RegisterSpace::kBankSize) {
-    if (!bankWritable(registers_.selected())) return WriteResult::NotWritable;
-    registers_.write(address, value);
+    const int bank = registers_.selected();
+    if (!bank_writable(registers_, profile_, bank)) return WriteResult::NotWritable;
+    const bool stuck = bank == faults_.stuckCellBank && address == faults_.stuckCellAddress;
+    registers_.write(address, stuck ? 0xFF : value);
     return WriteResult::Ok;
   }
   switch (address) {
@@ -284,23 +332,23 @@ Model::WriteResult Model::bissWrite(int address, std::uint8_t value) {
 }
 
 // A command written to 0x49 runs only right after the key; each command uses the key up.
+// The debug banks open after the key and a second key (family 3: the key alone).
 void Model::runCommand(std::uint8_t code) {
   const KeyState key = key_;
   key_ = KeyState::None;
-  if (key == KeyState::DebugArmed || (key == KeyState::Armed && profile_.family == 3)) {
-    if (code == 0xF4) {
-      for (const int number : {223, 224, 225})
-        if (Bank *b = registers_.bank(number)) b->hidden = false;
-      return;
-    }
+  const bool debugKey = key == KeyState::DebugArmed || (key == KeyState::Armed && profile_.family == 3);
+  if (code == kOpenDebugBanks && debugKey) {
+    for (const int number : {kSensorDebugBank, kFaultRecordBanks[0], kFaultRecordBanks[1]})
+      if (Bank *b = registers_.bank(number)) b->hidden = false;
+    return;
   }
   if (key != KeyState::Armed) return;
   switch (code) {
     case 0x63:
-      saveConfiguration();
+      save_configuration(registers_, profile_);
       break;
     case 0x75:
-      registers_.store(BankRole::User);
+      if (!faults_.userSaveLost) registers_.store(BankRole::User);
       break;
     case 0x62:
       persistent_ = 0;
@@ -310,46 +358,18 @@ void Model::runCommand(std::uint8_t code) {
       applyMultiturnPreset();
       break;
     case 0x72:
-      factoryReset();
+      if (factory_reset(registers_, profile_)) multiturnShift_ = 0;
+      writePersistentCopy();
       break;
     case 0x41:
-      selfCalBusyUntil_ = now() + kSelfCalibrationSeconds;
+      selfCalibration_.start(registers_, profile_, now());
       break;
     default:
       break;
   }
 }
 
-void Model::saveConfiguration() {
-  // The encoder keeps the checksums of the error-map banks and of each configuration bank.
-  if (profile_.family == 2) {
-    BankBytes &bank0 = registers_.bank(0)->ram;
-    for (int k = 0; k < 8; ++k)
-      bank0[static_cast<std::size_t>(0x37 + k)] = byte_sum(registers_.bank(8 + k)->ram, 0, 64);
-  } else if (profile_.family == 3) {
-    BankBytes &sums = registers_.bank(24)->ram;
-    for (int k = 0; k < 16; ++k)
-      sums[static_cast<std::size_t>(k)] = byte_sum(registers_.bank(8 + k)->ram, 0, 64);
-  }
-  registers_.store(BankRole::ErrorMap);
-  if (configurationLocked()) return;
-  for (auto &[number, bank] : registers_.banks())
-    if (bank.role == BankRole::Configuration) registers_.bank(number)->ram[63] = byte_sum(bank.ram);
-  registers_.store(BankRole::Configuration);
-}
-
-void Model::factoryReset() {
-  if (configurationLocked()) return;
-  for (auto &[number, bank] : registers_.banks()) {
-    if (bank.role != BankRole::Configuration && bank.role != BankRole::ErrorMap) continue;
-    Bank *b = registers_.bank(number);
-    b->ram = b->factory;
-    b->stored = b->factory;
-  }
-  multiturnShift_ = 0;
-  writePersistentCopy();
-}
-
+// The reported multiturn count becomes the preset register's value.
 void Model::applyMultiturnPreset() {
   if (profile_.multiturnPresetBank < 0) return;
   const Bank *bank = registers_.bank(profile_.multiturnPresetBank);
@@ -357,45 +377,6 @@ void Model::applyMultiturnPreset() {
   const std::int64_t counts = rawCounts();
   multiturnShift_ += preset - multiturn();
   rebaseShaft(counts);
-}
-
-// While the encoder calibrates itself it answers no register access; when it is done,
-// the procedure counter in the low two bits of its status moves on and the results
-// are in place.
-bool Model::selfCalibrating() {
-  if (selfCalBusyUntil_ < 0) return false;
-  if (now() < selfCalBusyUntil_) return true;
-  selfCalBusyUntil_ = -1.0;
-  finishSelfCalibration();
-  return false;
-}
-
-void Model::finishSelfCalibration() {
-  constexpr std::uint64_t eccentricityUm = 12, angleDeg = 40;
-  constexpr auto radialShiftUm = static_cast<std::uint16_t>(-3);
-  if (profile_.family == 3) {
-    Bank *bank4 = registers_.bank(4);
-    const std::uint64_t counter = (get_be(bank4->ram, 0, 4) + 1) & 0x3;
-    for (BankBytes *bytes : {&bank4->ram, &bank4->stored}) {
-      put_be(*bytes, 0x00, 0x10 | counter, 4);  // 0x10: calibrated successfully
-      put_be(*bytes, 0x06, eccentricityUm, 2);
-      put_be(*bytes, 0x08, angleDeg, 2);
-      put_be(*bytes, 0x0A, radialShiftUm, 2);
-      (*bytes)[63] = byte_sum(*bytes);
-    }
-    return;
-  }
-  if (profile_.selfCalStatusAddress < 0) return;
-  const auto counter = static_cast<std::uint8_t>((registers_.fixed(profile_.selfCalStatusAddress) + 1) & 0x3);
-  registers_.setFixed(profile_.selfCalStatusAddress, counter);
-  if (profile_.family != 2) return;
-  Bank *bank0 = registers_.bank(0);
-  for (BankBytes *bytes : {&bank0->ram, &bank0->stored}) {
-    put_be(*bytes, 0x1B, eccentricityUm, 2);
-    put_be(*bytes, 0x1D, angleDeg, 2);
-    put_be(*bytes, 0x1F, radialShiftUm, 2);
-    (*bytes)[63] = byte_sum(*bytes);
-  }
 }
 
 }  // namespace sim

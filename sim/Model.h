@@ -4,6 +4,7 @@
 #include "sim/Faults.h"
 #include "sim/Profiles.h"
 #include "sim/RegisterSpace.h"
+#include "sim/SelfCalibration.h"
 
 #include <array>
 #include <cstdint>
@@ -22,7 +23,9 @@ namespace sim {
 //
 //  * Registers: `reg`/`setReg` read and write any register of any bank (RAM) without
 //    protection or side effects; `storedReg`/`setStoredReg` the non-volatile copy.
-//    Addresses 0x40-0x7F ignore the bank. `selectedBank`, `bankExists`.
+//    Addresses 0x40-0x7F ignore the bank. `selectedBank`, `bankExists`. Banks 0 to the
+//    profile's last bank all exist; selecting a bank that does not (or a debug bank
+//    while locked) keeps the previous selection, which register 0x40 then reads.
 //  * Shaft: `setPosition(mt, st)` as the frame reports it (the configured offset and any
 //    multiturn preset already applied), `setShaftAngle(degrees)` keeps the multiturn
 //    count, `setShaftRpm` turns the shaft (and sets the reported velocity), `multiturn`,
@@ -34,14 +37,22 @@ namespace sim {
 //    would; `setBbmStatus` (Dravo), `setPersistentStatus`/`persistentStatus` (the word
 //    latches every live status bit until cleared by key + 0x62).
 //  * Supply and line: `setSupply` (the interface's "N"/"F": power-on reloads RAM from
-//    non-volatile memory), `setEncoderPresent`, `setFrameError`, `setFrameWarning`.
+//    non-volatile memory, re-locks the debug banks and keeps the encoder silent for the
+//    boot delay, `setBootDelayMs`), `setEncoderPresent`, `setFrameError`,
+//    `setFrameWarning`.
+//  * Self-calibration: `setSelfCalibration` (duration, outcome, measured mounting).
+//  * Sensor debug view: `setSensorTilt`, the read-head tilt the debug bank shows.
 //  * Faults: `faults`/`setFaults` at run time (see Faults).
 //
 // Not thread-safe by itself: PtyServer runs it under its lock (PtyServer::withModel).
 class Model {
  public:
-  // Throws std::invalid_argument for a profile not in profile_names().
-  explicit Model(const std::string &profile = "nivux", std::uint64_t seed = 1, const Faults &faults = {});
+  static constexpr unsigned kDefaultBootDelayMs = 40;
+
+  // Throws std::invalid_argument for a profile not in profile_names() or a variant the
+  // profile cannot take.
+  explicit Model(const std::string &profile = "nivux", std::uint64_t seed = 1, const Faults &faults = {},
+                 const Variant &variant = {});
 
   const Profile &profile() const { return profile_; }
   int family() const { return profile_.family; }
@@ -89,11 +100,20 @@ class Model {
   // --- supply and line -----------------------------------------------------------
   void setSupply(bool on);
   bool supplyOn() const { return supplyOn_; }
+  void setBootDelayMs(unsigned ms) { bootDelaySeconds_ = ms / 1000.0; }
+  bool booting() const { return now() < bootUntil_; }
+  int powerUps() const { return powerUps_; }
   // Also clears Faults::encoderAbsent when the encoder comes back.
   void setEncoderPresent(bool present);
   bool encoderPresent() const { return present_ && !faults_.encoderAbsent; }
   void setFrameError(bool active) { faults_.frameError = active; }
   void setFrameWarning(bool active) { faults_.frameWarning = active; }
+
+  // --- self-calibration and the sensor debug view ----------------------------------
+  void setSelfCalibration(const SelfCalibrationSettings &settings) { selfCalibration_.configure(settings); }
+  const SelfCalibrationSettings &selfCalibration() const { return selfCalibration_.settings(); }
+  void setSensorTilt(double tilt) { sensorTilt_ = tilt; }
+  bool debugUnlocked() const;
 
   // --- faults --------------------------------------------------------------------
   const Faults &faults() const { return faults_; }
@@ -104,14 +124,14 @@ class Model {
   enum class WriteResult { Ok, NotWritable };
   enum class KeyState { None, Armed, DebugArmed };
 
-  bool encoderAnswers() const;
-  bool selfCalibrating();
-  void finishSelfCalibration();
+  bool encoderAnswers();
   double now() const { return clock_(); }
   std::int64_t rawCounts() const;
   void rebaseShaft(std::int64_t rawCounts);
   std::int64_t positionOffset() const;
   std::int64_t reportedCounts() const;
+  std::int64_t turnsOf(std::int64_t counts) const;  // the multiturn count of a reported count
+  std::uint64_t withinTurn(std::int64_t counts) const;
 
   std::string positionReply();
   std::string readReply(int count, int address);
@@ -120,16 +140,14 @@ class Model {
   std::string commitReply(int count, int address);
   std::string letterReply(char letter);
 
-  std::uint8_t bissRead(int address);
   WriteResult bissWrite(int address, std::uint8_t value);
-  bool bankWritable(int bank) const;
   void runCommand(std::uint8_t code);
-  void saveConfiguration();
-  void factoryReset();
   void applyMultiturnPreset();
+  void powerUp();
   void refreshLive();
+  void refreshSensorDebug();
   void writePersistentCopy();
-  void applyIdentityChecksum();
+  void applyFaultsToRegisters();
 
   Profile profile_;
   RegisterSpace registers_;
@@ -142,6 +160,7 @@ class Model {
   double time0_ = 0.0;
   double rpm_ = 0.0;
   std::int64_t multiturnShift_ = 0;
+  std::int64_t powerUpJump_ = 0;  // counts the position is misread by since the last power-up
   double noiseSigma_ = 0.0;
 
   std::uint32_t status_ = 0;
@@ -154,8 +173,13 @@ class Model {
 
   bool supplyOn_ = true;
   bool present_ = true;
+  double bootDelaySeconds_ = kDefaultBootDelayMs / 1000.0;
+  double bootUntil_ = -1.0;
+  int powerUps_ = 0;
   KeyState key_ = KeyState::None;
-  double selfCalBusyUntil_ = -1.0;
+  SelfCalibration selfCalibration_;
+  double sensorTilt_ = 0.0;
+  int codeLength_ = 7;  // of the code ring, from the part number
 
   std::array<std::uint8_t, 64> writeBuffer_{};
   int dataLength_ = 8;

@@ -1,17 +1,17 @@
 #include "sim/Profiles.h"
 
-#include <cmath>
-#include <numbers>
+#include "sim/DebugView.h"
+
+#include <charconv>
+#include <stdexcept>
 
 namespace sim {
 
 namespace {
 
 constexpr std::uint8_t kMakerId[] = {0x56, 0x4B};  // "VK" at 0x7E-0x7F: 0x4B56 read as a word
-
-struct Firmware {
-  unsigned major, minor, comm, svn;
-};
+constexpr int kFixedPartLength = 0x77 - 0x64;      // the marker at 0x77 ends the part number
+constexpr int kBank2PartLength = 20;
 
 // The maker writes the serial text in base 36; the BiSS serial number is its value.
 std::uint32_t base36_value(std::string_view text) {
@@ -26,6 +26,22 @@ std::uint32_t base36_value(std::string_view text) {
 void set_fixed_be(RegisterSpace &registers, int address, std::uint64_t value, int width) {
   for (int i = 0; i < width; ++i)
     registers.setFixed(address + i, static_cast<std::uint8_t>(value >> (8 * (width - 1 - i))));
+}
+
+// The variant replaces what the kind would have; the kind's registers must hold it.
+void apply_variant(const Variant &variant, Profile &p) {
+  if (variant.firmware) p.firmware = *variant.firmware;
+  if (variant.partNumber) p.partNumber = *variant.partNumber;
+  if (variant.lastBank) p.lastBank = *variant.lastBank;
+  if (variant.singleturnOnly) p.multiturnBits = 0;
+
+  const std::size_t partLength = p.family == 3 ? kBank2PartLength : kFixedPartLength;
+  if (p.partNumber.size() > partLength)
+    throw std::invalid_argument("part number longer than " + std::to_string(partLength) + " characters");
+  const Firmware &f = p.firmware;
+  if (f.major > 0xFFFF || f.minor > 0xFFFF || f.comm > 0xFFFF || (p.family != 3 && f.svn > 0xFFFF))
+    throw std::invalid_argument("firmware version numbers do not fit the version words");
+  if (p.lastBank < 0 || p.lastBank > 127) throw std::invalid_argument("last bank must lie in 0 to 127");
 }
 
 // 0x41-0x47 and 0x7E-0x7F, the BiSS standard part every encoder has.
@@ -45,7 +61,7 @@ void standard_registers(RegisterSpace &registers, const Profile &profile, std::u
 void maker_block(RegisterSpace &registers, std::string_view serialText, std::string_view partNumber,
                  std::uint8_t marker) {
   registers.setFixedText(0x5C, serialText, 8);
-  registers.setFixedText(0x64, partNumber, 0x77 - 0x64);
+  registers.setFixedText(0x64, partNumber, kFixedPartLength);
   registers.setFixed(0x77, marker);
   for (int address = 0x78; address <= 0x7D; ++address) registers.setFixed(address, 0);
 }
@@ -127,68 +143,20 @@ void data_sheet(RegisterSpace &registers, const Profile &profile, int userStart,
   for (int number = userStart; number <= userEnd; ++number) registers.addBank(number, BankRole::User);
 }
 
-// Error map of the 8-bit layout, banks 8-15, checksums in bank 0 registers 0x37-0x3E.
-void error_map_8bit(RegisterSpace &registers) {
-  BankBytes &bank0 = registers.bank(0)->ram;
-  for (int k = 0; k < 8; ++k) {
-    BankBytes &map = registers.addBank(8 + k, BankRole::ErrorMap).ram;
-    for (int r = 0; r < 64; ++r) {
-      const double angle = 2 * std::numbers::pi * (k * 64 + r) / 512.0;
-      map[static_cast<std::size_t>(r)] = static_cast<std::uint8_t>(
-          static_cast<std::int8_t>(std::lround(40 * std::sin(angle) + 12 * std::sin(3 * angle))));
-    }
-    bank0[static_cast<std::size_t>(0x37 + k)] = byte_sum(map, 0, 64);
-  }
+// Sensor debug banks: 223 the read head's view (filled when read), 224-225 the fault record.
+void debug_banks(RegisterSpace &registers, Profile &profile) {
+  profile.sensorDebug = true;
+  registers.addBank(kSensorDebugBank, BankRole::Debug);
+  for (const int number : kFaultRecordBanks) registers.addBank(number, BankRole::Debug);
+  write_fault_record(registers, false);
 }
 
-// Error map of the 16-bit layout, banks 8-23, checksums in bank 24 registers 0x00-0x0F.
-void error_map_16bit(RegisterSpace &registers) {
-  BankBytes &sums = registers.addBank(24, BankRole::ErrorMap).ram;
-  for (int k = 0; k < 16; ++k) {
-    BankBytes &map = registers.addBank(8 + k, BankRole::ErrorMap).ram;
-    for (int i = 0; i < 32; ++i) {
-      const double angle = 2 * std::numbers::pi * (k * 32 + i) / 512.0;
-      put_be(map, 2 * i,
-             static_cast<std::uint16_t>(
-                 static_cast<std::int16_t>(std::lround(900 * std::sin(angle) - 250 * std::cos(2 * angle)))),
-             2);
-    }
-    sums[static_cast<std::size_t>(k)] = byte_sum(map, 0, 64);
-  }
+void error_map(RegisterSpace &registers, Profile &profile, const ErrorMapLayout &layout) {
+  profile.errorMap = layout;
+  build_error_map(registers, layout);
 }
 
-// Sensor debug banks: 223 the read head's view, 224-225 the fault record.
-void debug_banks(RegisterSpace &registers, int family, int codeLength) {
-  BankBytes &view = registers.addBank(223, BankRole::Debug).ram;
-  for (int sensor = 0; sensor < 56; ++sensor) {
-    const double phase = 2 * std::numbers::pi * sensor / codeLength;
-    view[static_cast<std::size_t>(sensor)] =
-        static_cast<std::uint8_t>(static_cast<std::int8_t>(std::lround(96 * std::sin(phase))));
-  }
-  if (family == 3) {
-    put_be(view, 56, 0x5A3C, 2);
-    put_be(view, 58, 0x1E47, 2);
-    view[60] = 40;  // comparison level
-    view[61] = 12;  // warning band
-    view[62] = 9;   // decoding selector
-  } else {
-    view[53] = 5;  // selected decoding sensor
-    put_be(view, 54, 0x5A3C, 2);
-    put_be(view, 56, 0x1E47, 2);
-    put_be(view, 58, 2750, 2);  // cycle time
-    view[60] = 1;               // sensor resets
-  }
-  BankBytes &fault = registers.addBank(224, BankRole::Debug).ram;
-  put_text(fault, 0, "NO FAULT RECORDED", 17);
-  registers.addBank(225, BankRole::Debug);
-}
-
-void fix_checksum(RegisterSpace &registers, int number) {
-  BankBytes &bank = registers.bank(number)->ram;
-  bank[63] = byte_sum(bank);
-}
-
-Profile nivux_family2(RegisterSpace &registers) {
+Profile nivux_family2(RegisterSpace &registers, const Variant &variant) {
   Profile p{.name = "nivux",
             .family = 2,
             .multiturnBits = 12,
@@ -200,21 +168,24 @@ Profile nivux_family2(RegisterSpace &registers) {
             .multiturnPresetAddress = 0x14,
             .persistentBank = 0,
             .persistentAddress = 0x2C,
-            .selfCalStatusAddress = 0x52};
+            .selfCalStatusAddress = 0x52,
+            .firmware = {2, 5, 8, 9570},
+            .partNumber = "QD049-R06-MT12-ST19"};
+  apply_variant(variant, p);
   const std::string serial = "7K3M2Q";
   standard_registers(registers, p, base36_value(serial), true, kMakerId[0], kMakerId[1]);
-  maker_block(registers, serial, "QD049-R06-MT12-ST19", 2);
+  maker_block(registers, serial, p.partNumber, 2);
   BankBytes &bank0 = registers.addBank(0, BankRole::Configuration).ram;
   nivux_configuration(bank0);
-  version_words(bank0, 0x2F, {2, 5, 8, 9570});
+  version_words(bank0, 0x2F, p.firmware);
   put_text(registers.addBank(1, BankRole::Identification).ram, 0, "NX24-000731-A01B", 16);
-  error_map_8bit(registers);
-  debug_banks(registers, 2, 7);
+  error_map(registers, p, error_map_8bit(p.firmware.minor));
+  debug_banks(registers, p);
   data_sheet(registers, p, kFirstUserBank, kLastUserBank);
   return p;
 }
 
-Profile nivux_family1(RegisterSpace &registers) {
+Profile nivux_family1(RegisterSpace &registers, const Variant &variant) {
   Profile p{.name = "nivux-v1",
             .family = 1,
             .multiturnBits = 12,
@@ -226,20 +197,23 @@ Profile nivux_family1(RegisterSpace &registers) {
             .multiturnPresetAddress = 0x14,
             .persistentBank = 0,
             .persistentAddress = 0x2C,
-            .selfCalStatusAddress = 0x52};
+            .selfCalStatusAddress = 0x52,
+            .firmware = {2, 3, 8, 2589},
+            .partNumber = "QD080-P01-A12"};
+  apply_variant(variant, p);
   const std::string serial = "5D8W1C";
   standard_registers(registers, p, base36_value(serial), true, kMakerId[0], kMakerId[1]);
-  maker_block(registers, serial, "QD080-P01-A12", 1);
+  maker_block(registers, serial, p.partNumber, 1);
   BankBytes &bank0 = registers.addBank(0, BankRole::Configuration).ram;
   nivux_configuration(bank0);
   put_be(bank0, 0x2F, 1, 2);  // earlier layout: the version words follow at 0x33
-  version_words(bank0, 0x33, {2, 3, 8, 2589});
-  debug_banks(registers, 1, 8);
+  version_words(bank0, 0x33, p.firmware);
+  debug_banks(registers, p);
   data_sheet(registers, p, kFirstUserBank, kLastUserBank);
   return p;
 }
 
-Profile nivux_family3(RegisterSpace &registers) {
+Profile nivux_family3(RegisterSpace &registers, const Variant &variant) {
   Profile p{.name = "nivux-b2",
             .family = 3,
             .multiturnBits = 16,
@@ -248,18 +222,21 @@ Profile nivux_family3(RegisterSpace &registers) {
             .configBank = 3,
             .writeProtectAddress = 0x3E,
             .multiturnPresetBank = 3,
-            .multiturnPresetAddress = 0x14};
+            .multiturnPresetAddress = 0x14,
+            .firmware = {4, 2, 0, 10234},
+            .partNumber = "NU150-B2-R06-16-20"};
+  apply_variant(variant, p);
   const std::string serial = "NU24A0031";
   standard_registers(registers, p, base36_value("4A0031"), true, kMakerId[0], kMakerId[1]);
-  maker_block(registers, "", "NB150", 4);
+  maker_block(registers, "", "NB150", 4);  // 0x77 = 4 and no known prefix: the bank-2 block
   registers.addBank(0, BankRole::Configuration);
   BankBytes &ident = registers.addBank(2, BankRole::Identification).ram;
   put_text(ident, 0, serial, 16);
-  put_text(ident, 20, "NU150-B2-R06-16-20", 20);
-  put_be(ident, 40, 4, 2);
-  put_be(ident, 42, 2, 2);
-  put_be(ident, 44, 0, 2);
-  put_be(ident, 46, 10234, 4);
+  put_text(ident, 20, p.partNumber, kBank2PartLength);
+  put_be(ident, 40, p.firmware.major, 2);
+  put_be(ident, 42, p.firmware.minor, 2);
+  put_be(ident, 44, p.firmware.comm, 2);
+  put_be(ident, 46, p.firmware.svn, 4);
   put_be(ident, 50, 0x5A17C0DE, 4);
   ident[63] = byte_sum(ident);
   BankBytes &config = registers.addBank(3, BankRole::Configuration).ram;
@@ -271,13 +248,13 @@ Profile nivux_family3(RegisterSpace &registers) {
   BankBytes &calibration = registers.addBank(4, BankRole::Configuration).ram;
   put_be(calibration, 0x04, 360, 2);
   calibration[0x0C] = 10;
-  error_map_16bit(registers);
-  debug_banks(registers, 3, 9);
+  error_map(registers, p, error_map_16bit());
+  debug_banks(registers, p);
   data_sheet(registers, p, kFirstUserBank, kLastUserBank);
   return p;
 }
 
-Profile dravo(RegisterSpace &registers) {
+Profile dravo(RegisterSpace &registers, const Variant &variant) {
   Profile p{.name = "dravo",
             .family = 4,
             .multiturnBits = 16,
@@ -292,18 +269,21 @@ Profile dravo(RegisterSpace &registers) {
             .signalBase = 6400,
             .signalEccentricity = 0.1,
             .signalPhaseDeg = 120,
-            .selfCalStatusAddress = 0x50};
+            .selfCalStatusAddress = 0x50,
+            .firmware = {1, 2, 0, 300},
+            .partNumber = "KX064-SC-M12-24"};
+  apply_variant(variant, p);
   const std::string serial = "9F2K7T";
   standard_registers(registers, p, base36_value(serial), true, kMakerId[0], kMakerId[1]);
-  maker_block(registers, serial, "KX064-SC-M12-24", 3);
+  maker_block(registers, serial, p.partNumber, 3);
   BankBytes &bank0 = registers.addBank(0, BankRole::Configuration).ram;
   bank0[0x2E] = kWriteAllowed;
-  version_words(bank0, 0x2F, {1, 2, 0, 300});
+  version_words(bank0, 0x2F, p.firmware);
   data_sheet(registers, p, kFirstUserBank, kLastUserBank);
   return p;
 }
 
-Profile zt(RegisterSpace &registers) {
+Profile zt(RegisterSpace &registers, const Variant &variant) {
   Profile p{.name = "zt",
             .family = 5,
             .multiturnBits = 12,
@@ -316,19 +296,23 @@ Profile zt(RegisterSpace &registers) {
             .persistentBank = 0,
             .persistentAddress = 0x2C,
             .signalBase = 1800,
-            .selfCalStatusAddress = 0x52};
+            .selfCalStatusAddress = 0x52,
+            .firmware = {2, 4, 9, 8120},
+            .partNumber = "ZT50-1025-M13"};
+  apply_variant(variant, p);
   const std::string serial = "3ZT0K8";
   standard_registers(registers, p, base36_value(serial), true, kMakerId[0], kMakerId[1]);
-  maker_block(registers, serial, "ZT50-1025-M13", 2);
+  maker_block(registers, serial, p.partNumber, 2);
   BankBytes &bank0 = registers.addBank(0, BankRole::Configuration).ram;
   nivux_configuration(bank0);
-  version_words(bank0, 0x2F, {2, 4, 9, 8120});
+  version_words(bank0, 0x2F, p.firmware);
   data_sheet(registers, p, kFirstUserBank, kLastUserBank);
   return p;
 }
 
-Profile device_id(RegisterSpace &registers) {
-  Profile p{.name = "devid", .family = 6, .multiturnBits = 12, .singleturnBits = 13};
+Profile device_id(RegisterSpace &registers, const Variant &variant) {
+  Profile p{.name = "devid", .family = 6, .multiturnBits = 12, .singleturnBits = 13, .lastBank = 0};
+  apply_variant(variant, p);
   standard_registers(registers, p, 0x00C0FFEE, false, kMakerId[0], kMakerId[1]);
   registers.setFixedText(0x78, "VX27", 4);
   registers.setFixed(0x7C, 0xC0);
@@ -338,43 +322,96 @@ Profile device_id(RegisterSpace &registers) {
   return p;
 }
 
-Profile foreign(RegisterSpace &registers) {
+Profile foreign(RegisterSpace &registers, const Variant &variant) {
   Profile p{.name = "foreign", .family = 0, .multiturnBits = 0, .singleturnBits = 24};
+  apply_variant(variant, p);
   standard_registers(registers, p, 0x12345678, true, 0x69, 0x43);
   registers.addBank(0, BankRole::Configuration);
   data_sheet(registers, p, kFirstUserBank, kFirstUserBank + 1);
   return p;
 }
 
-}  // namespace
-
-std::vector<std::string> profile_names() {
-  return {"nivux", "nivux-v1", "nivux-b2", "dravo", "zt", "devid", "foreign", "none"};
+// Variations of the NivUX kind that the variant could also give, under names of their own
+// so that `lumivatra --simulate` reaches them.
+Profile nivux_singleturn(RegisterSpace &registers, Variant variant) {
+  if (!variant.partNumber) variant.partNumber = "QD049-R06-ST19";
+  variant.singleturnOnly = true;
+  Profile p = nivux_family2(registers, variant);
+  p.name = "nivux-st";
+  return p;
 }
 
-std::optional<Profile> build_profile(std::string_view name, RegisterSpace &registers) {
-  Profile profile;
-  if (name == "nivux")
-    profile = nivux_family2(registers);
-  else if (name == "nivux-v1")
-    profile = nivux_family1(registers);
-  else if (name == "nivux-b2")
-    profile = nivux_family3(registers);
-  else if (name == "dravo")
-    profile = dravo(registers);
-  else if (name == "zt")
-    profile = zt(registers);
-  else if (name == "devid")
-    profile = device_id(registers);
-  else if (name == "foreign")
-    profile = foreign(registers);
-  else if (name == "none") {
-    profile = nivux_family2(registers);
-    profile.name = "none";
-    profile.encoderPresent = false;
-  } else {
-    return std::nullopt;
+Profile nivux_four_bank_map(RegisterSpace &registers, Variant variant) {
+  if (!variant.firmware) variant.firmware = Firmware{2, 2, 8, 2589};
+  Profile p = nivux_family2(registers, variant);
+  p.name = "nivux-map4";
+  return p;
+}
+
+Profile absent(RegisterSpace &registers, const Variant &variant) {
+  Profile p = nivux_family2(registers, variant);
+  p.name = "none";
+  p.encoderPresent = false;
+  return p;
+}
+
+struct Kind {
+  const char *name;
+  Profile (*build)(RegisterSpace &, const Variant &);
+};
+
+const Kind kKinds[] = {
+    {"nivux", nivux_family2},
+    {"nivux-v1", nivux_family1},
+    {"nivux-b2", nivux_family3},
+    {"nivux-st", [](RegisterSpace &r, const Variant &v) { return nivux_singleturn(r, v); }},
+    {"nivux-map4", [](RegisterSpace &r, const Variant &v) { return nivux_four_bank_map(r, v); }},
+    {"dravo", dravo},
+    {"zt", zt},
+    {"devid", device_id},
+    {"foreign", foreign},
+    {"none", absent},
+};
+
+void fix_checksum(RegisterSpace &registers, int number) {
+  BankBytes &bank = registers.bank(number)->ram;
+  bank[63] = byte_sum(bank);
+}
+
+}  // namespace
+
+std::optional<Firmware> parse_firmware(std::string_view text) {
+  unsigned parts[4] = {};
+  const char *at = text.data();
+  const char *end = text.data() + text.size();
+  for (int i = 0; i < 4; ++i) {
+    if (i > 0) {
+      if (at == end || *at != '.') return std::nullopt;
+      ++at;
+    }
+    const auto [next, error] = std::from_chars(at, end, parts[i]);
+    if (error != std::errc{}) return std::nullopt;
+    at = next;
   }
+  if (at != end) return std::nullopt;
+  return Firmware{parts[0], parts[1], parts[2], parts[3]};
+}
+
+std::vector<std::string> profile_names() {
+  std::vector<std::string> names;
+  for (const Kind &kind : kKinds) names.emplace_back(kind.name);
+  return names;
+}
+
+std::optional<Profile> build_profile(std::string_view name, RegisterSpace &registers,
+                                     const Variant &variant) {
+  const Kind *kind = nullptr;
+  for (const Kind &candidate : kKinds)
+    if (name == candidate.name) kind = &candidate;
+  if (kind == nullptr) return std::nullopt;
+  Profile profile = kind->build(registers, variant);
+  for (int number = 0; number <= profile.lastBank; ++number)
+    if (!registers.hasBank(number)) registers.addBank(number, BankRole::Reserved);
   for (const auto &[number, bank] : registers.banks())
     if (bank.role == BankRole::Configuration) fix_checksum(registers, number);
   registers.commitAsFactory();

@@ -30,11 +30,14 @@ std::string errno_text(const char *what) { return std::string(what) + ": " + std
 
 PtyServer::PtyServer(Options options) : options_(std::move(options)) {
   try {
-    model_ = std::make_unique<Model>(options_.profile, options_.seed, options_.faults);
+    model_ = std::make_unique<Model>(options_.profile, options_.seed, options_.faults, options_.variant);
     model_->setShaftRpm(options_.shaftRpm);
     model_->setPositionNoise(options_.positionNoise);
-  } catch (const std::invalid_argument &) {
-    model_.reset();  // start() reports the unknown profile
+    model_->setBootDelayMs(options_.bootDelayMs);
+    model_->setSelfCalibration(options_.selfCalibration);
+    model_->setSensorTilt(options_.sensorTilt);
+  } catch (const std::invalid_argument &error) {
+    modelError_ = error.what();  // start() reports it
   }
 }
 
@@ -43,9 +46,10 @@ PtyServer::~PtyServer() { stop(); }
 bool PtyServer::start(std::string *error) {
   if (running_) return true;
   if (!model_) {
-    if (error) *error = "unknown profile: " + options_.profile;
+    if (error) *error = modelError_;
     return false;
   }
+  if (!options_.logPath.empty() && !log_.openFile(options_.logPath, error)) return false;
   wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   if (wakeFd_ < 0) {
     if (error) *error = errno_text("eventfd");
@@ -71,6 +75,7 @@ void PtyServer::stop() {
   }
   std::lock_guard lock(mutex_);
   closePty();
+  log_.closeFile();
   closeRequested_ = false;
   closed_.notify_all();
   if (wakeFd_ >= 0) {
@@ -119,6 +124,16 @@ bool PtyServer::plugged() const {
 void PtyServer::withModel(const std::function<void(Model &)> &fn) {
   std::lock_guard lock(mutex_);
   if (model_) fn(*model_);
+}
+
+std::vector<std::string> PtyServer::exchangeLog() const {
+  std::lock_guard lock(mutex_);
+  return log_.lines();
+}
+
+void PtyServer::clearExchangeLog() {
+  std::lock_guard lock(mutex_);
+  log_.clear();
 }
 
 // --- the pseudo-terminal -------------------------------------------------------------
@@ -228,9 +243,14 @@ void PtyServer::serveInput() {
       break;
     }
     ++exchanges_;
-    if (auto reply = model_->respond(command)) queueReply(std::move(*reply));
+    log_.command(command.text);
+    if (auto reply = model_->respond(command)) {
+      log_.reply(*reply);
+      queueReply(std::move(*reply));
+    }
   }
   commands_.clear();
+  log_.flush();
 }
 
 void PtyServer::queueReply(std::string reply) {

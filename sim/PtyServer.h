@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sim/ExchangeLog.h"
 #include "sim/Faults.h"
 #include "sim/Model.h"
 
@@ -21,7 +22,12 @@ struct Options {
   double shaftRpm = 0.0;   // 0: the shaft stands still
   std::string linkPath{};  // when set, a symlink to the pty is kept here (also across replug)
   Faults faults{};
-  double positionNoise = 0.0;  // standard deviation of the singleturn value, in counts
+  double positionNoise = 0.0;                         // standard deviation of the singleturn value, in counts
+  std::string logPath{};                              // when set, the exchange log is written to this file
+  Variant variant{};                                  // firmware, part number, last bank, single-turn
+  unsigned bootDelayMs = Model::kDefaultBootDelayMs;  // silence after the supply comes on
+  SelfCalibrationSettings selfCalibration{};          // duration, outcome, measured mounting
+  double sensorTilt = 0.0;                            // read-head tilt in the debug view
 };
 
 // Serves a Model on a pseudo-terminal from its own thread, the way the U380-4K serves
@@ -46,6 +52,9 @@ class PtyServer {
   // Runs fn under the server's lock; the model is never used by two threads at once.
   void withModel(const std::function<void(Model &)> &fn);
   std::size_t exchanges() const { return exchanges_.load(); }
+  // The newest lines of the exchange log (see ExchangeLog), oldest first.
+  std::vector<std::string> exchangeLog() const;
+  void clearExchangeLog();
 
  private:
   struct Pending {
@@ -65,6 +74,8 @@ class PtyServer {
   Options options_;
   mutable std::mutex mutex_;  // guards model_, the descriptors and the output queue
   std::unique_ptr<Model> model_;
+  std::string modelError_;  // why the model could not be built
+  ExchangeLog log_;
   CommandParser parser_;
   std::vector<Command> commands_;
   std::vector<Pending> output_;

@@ -15,6 +15,7 @@ enum class BankRole {
   Identification,  // maker's identification; read-only
   DataSheet,       // electronic data sheet; read-only
   Debug,           // sensor debug data; read-only, selectable only after the debug unlock
+  Reserved,        // present but unused by the program; read-only
 };
 
 using BankBytes = std::array<std::uint8_t, 64>;

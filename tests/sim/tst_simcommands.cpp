@@ -12,6 +12,9 @@ class TestSimCommands : public QObject {
   void versionTexts();
   void replyFaults();
   void encoderComesAndGoes();
+  void supplyAndBoot();
+  void powerUpJump_data();
+  void powerUpJump();
 };
 
 void TestSimCommands::replies_data() {
@@ -131,9 +134,6 @@ void TestSimCommands::replies_data() {
   QTest::newRow("no encoder: line") << "none"
                                     << "i"
                                     << "(?!84:20)[^\\r]+\\r";
-  QTest::newRow("supply off") << "nivux"
-                              << "F4R01:066N4R01:066"
-                              << any + "TIMEOUT\\r3\\r" + any + "[0-9A-F]{16}\\r0:00:62\\r";
 }
 
 void TestSimCommands::replies() {
@@ -190,6 +190,55 @@ void TestSimCommands::encoderComesAndGoes() {
   QCOMPARE(talk(model, "R01:066"), std::string("0:00:62\r"));
   model.setFaults({.encoderAbsent = true});
   QCOMPARE(talk(model, "R01:066"), std::string("3\r"));
+}
+
+// Switched off, the encoder answers nothing; switched on, it boots for a moment during
+// which the interface replies as for an absent encoder, then it is where it was.
+void TestSimCommands::supplyAndBoot() {
+  SimEncoder e("nivux");
+  e.model.setPosition(3, 1000);
+  const std::string frame = e("4");
+  QCOMPARE(e("F4R01:066Ws001:064i"), std::string("Encoder power OFF\rTIMEOUT\r3\r3\r80:00 no slave\r"));
+  QCOMPARE(e("N4R01:066Ws001:064Wcn01:064i"),
+           std::string("Encoder power ON\rTIMEOUT\r3\r3\r4\r80:00 no slave\r"));
+  QVERIFY(e.model.booting());
+  e.now += sim::Model::kDefaultBootDelayMs / 1000.0 - 0.001;
+  QCOMPARE(e("R01:066"), std::string("3\r"));
+  e.now += 0.002;
+  QCOMPARE(e("R01:066"), std::string("0:00:62\r"));
+  QCOMPARE(e("4"), frame);                                              // same shaft, same offset
+  QCOMPARE(e("NR01:066"), std::string("Encoder power ON\r0:00:62\r"));  // already on: no restart
+  QCOMPARE(e.model.powerUps(), 1);
+
+  e.model.setBootDelayMs(500);
+  e.powerCycle();  // the program's 200 ms are too short now
+  QCOMPARE(e("R01:066"), std::string("3\r"));
+  e.now += 0.3;
+  QCOMPARE(e("R01:066"), std::string("0:00:62\r"));
+}
+
+void TestSimCommands::powerUpJump_data() {
+  QTest::addColumn<double>("probability");
+  QTest::addColumn<QString>("jumps");  // per power-up: J jumped, - in place
+  QTest::newRow("once") << 0.0 << "J---";
+  QTest::newRow("always") << 1.0 << "JJJJ";
+  QTest::newRow("never") << 1e-12 << "----";
+}
+
+// A power-up may misread the position by the injected count until the next power-up.
+void TestSimCommands::powerUpJump() {
+  QFETCH(double, probability);
+  QFETCH(QString, jumps);
+  SimEncoder e("nivux", {.powerUpJumpCounts = -5000, .powerUpJumpProbability = probability});
+  e.model.setPosition(2, 100000);
+  QString seen;
+  for (int i = 0; i < jumps.size(); ++i) {
+    e.powerCycle();
+    const std::int64_t counts = e.model.multiturn() * (1 << 19) + std::int64_t(e.model.singleturn());
+    QVERIFY(counts == 2 * (1 << 19) + 100000 || counts == 2 * (1 << 19) + 95000);
+    seen += counts == 2 * (1 << 19) + 100000 ? '-' : 'J';
+  }
+  QCOMPARE(seen, jumps);
 }
 
 QTEST_APPLESS_MAIN(TestSimCommands)

@@ -62,6 +62,7 @@ class TestSimFrame : public QObject {
   void offsetAndMultiturnPreset();
   void turningShaftAndLiveValues();
   void injectedCrcErrors();
+  void positionNoise();
 };
 
 void TestSimFrame::workedExample_data() {
@@ -191,6 +192,32 @@ void TestSimFrame::injectedCrcErrors() {
   QCOMPARE(pattern(11), pattern(11));
   QVERIFY(pattern(11).find('0') != std::string::npos);
   QVERIFY(pattern(11).find('1') != std::string::npos);
+}
+
+// Noise scatters the count of a resting shaft around its position, across the turn
+// boundary as a real count would, and leaves everything else alone.
+void TestSimFrame::positionNoise() {
+  sim::Model model("nivux", 3);
+  model.setPosition(7, 1);
+  model.setPositionNoise(4.0);
+  double sum = 0, squares = 0;
+  std::int64_t lowest = INT64_MAX, highest = INT64_MIN;
+  constexpr int samples = 5000;
+  for (int i = 0; i < samples; ++i) {
+    const Decoded d = decode(talk(model, "4"), 12, 19);
+    QVERIFY(d.crcOk);
+    const auto counts = static_cast<std::int64_t>(d.multiturn << 19 | d.singleturn) - (std::int64_t{7} << 19);
+    sum += static_cast<double>(counts);
+    squares += static_cast<double>(counts * counts);
+    lowest = std::min(lowest, counts);
+    highest = std::max(highest, counts);
+  }
+  const double mean = sum / samples;
+  QVERIFY2(std::abs(mean - 1) < 0.2, qPrintable(QString::number(mean)));
+  QVERIFY(std::abs(std::sqrt(squares / samples - mean * mean) - 4.0) < 0.2);
+  QVERIFY(lowest < 0 && highest > 2);  // below zero the multiturn count is one less
+  QCOMPARE(model.singleturn(), 1ULL);
+  QCOMPARE(model.multiturn(), 7LL);
 }
 
 QTEST_APPLESS_MAIN(TestSimFrame)

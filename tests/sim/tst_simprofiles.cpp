@@ -1,5 +1,6 @@
 // Each encoder kind's identification and data sheet, as the program will read them.
 #include "SimTalk.h"
+#include "sim/DebugView.h"
 
 #include <QtTest>
 
@@ -35,6 +36,9 @@ bool checksum_ok(const sim::Model &model, int bank) {
   return (sum & 0xFF) == model.reg(bank, 63);
 }
 
+constexpr int kEdsCommon = sim::kEdsCommonBank;
+constexpr int kEdsProfile = sim::kEdsProfileBank;
+
 bool reserved(int bank) { return bank <= 4 || (bank >= 8 && bank <= 24) || (bank >= 223 && bank <= 225); }
 
 }  // namespace
@@ -49,6 +53,12 @@ class TestSimProfiles : public QObject {
   void bank2Block();
   void deviceIdKind();
   void foreignMaker();
+  void firmwareAndPartNumber_data();
+  void firmwareAndPartNumber();
+  void singleturnOnly();
+  void dataSheetChecksumFaults();
+  void variantsTheRegistersCannotHold_data();
+  void variantsTheRegistersCannotHold();
 };
 
 void TestSimProfiles::makerIdentification_data() {
@@ -93,7 +103,7 @@ void TestSimProfiles::makerIdentification() {
     QVERIFY(build >= 1523);
   }
   QCOMPARE(minor >= 5, extendedSerial);
-  QCOMPARE(model.bankExists(1), extendedSerial);
+  QCOMPARE(model.registers().bank(1)->role == sim::BankRole::Identification, extendedSerial);
   if (extendedSerial) QCOMPARE(stripped(text_of(model, 1, 0, 16)).size(), std::size_t{16});
 }
 
@@ -160,6 +170,133 @@ void TestSimProfiles::foreignMaker() {
   const sim::Model model("foreign");
   QVERIFY(word(model, 0, 0x7E) != 0x564Bu);
   QCOMPARE(model.profile().multiturnBits, 0);
+}
+
+void TestSimProfiles::firmwareAndPartNumber_data() {
+  QTest::addColumn<QString>("profile");
+  QTest::addColumn<QString>("firmware");
+  QTest::addColumn<QString>("partNumber");
+  QTest::addColumn<int>("versionAt");  // bank-0 register of the four version words; -1: bank 2
+  QTest::newRow("family 2, old build") << "nivux"
+                                       << "2.3.8.1522"
+                                       << "QD115-R06-MT12-ST19" << 0x2F;
+  QTest::newRow("family 2, last writable protect") << "nivux"
+                                                   << "2.5.8.9572"
+                                                   << "" << 0x2F;
+  QTest::newRow("family 2, old debug layout") << "nivux"
+                                              << "2.6.7.9573"
+                                              << "" << 0x2F;
+  QTest::newRow("family 1") << "nivux-v1"
+                            << "2.3.8.2211"
+                            << "QD064-P01" << 0x33;
+  QTest::newRow("dravo") << "dravo"
+                         << "1.4.0.2000"
+                         << "KX039-SC-M12-24" << 0x2F;
+  QTest::newRow("family 3, 32-bit build") << "nivux-b2"
+                                          << "4.1.0.70000"
+                                          << "NU115-B2-R06-16-20" << -1;
+  QTest::newRow("four-bank map kind") << "nivux-map4"
+                                      << ""
+                                      << "" << 0x2F;
+}
+
+// The version and part number land where the program's identification reads them, and
+// the part number's ring code sets the code length of the ring.
+void TestSimProfiles::firmwareAndPartNumber() {
+  QFETCH(QString, profile);
+  QFETCH(QString, firmware);
+  QFETCH(QString, partNumber);
+  QFETCH(int, versionAt);
+  sim::Variant variant;
+  if (!firmware.isEmpty()) variant.firmware = sim::parse_firmware(firmware.toStdString());
+  if (!partNumber.isEmpty()) variant.partNumber = partNumber.toStdString();
+  const sim::Model model(profile.toStdString(), 1, {}, variant);
+  const sim::Firmware &f = model.profile().firmware;
+  if (!firmware.isEmpty())
+    QCOMPARE(QString("%1.%2.%3.%4").arg(f.major).arg(f.minor).arg(f.comm).arg(f.svn), firmware);
+  if (partNumber.isEmpty()) partNumber = QString::fromStdString(model.profile().partNumber);
+  QCOMPARE(QString::fromStdString(model.profile().partNumber), partNumber);
+
+  if (versionAt < 0) {
+    QCOMPARE(int(model.reg(0, 0x77)), 4);
+    QCOMPARE(word(model, 2, 40), f.major);
+    QCOMPARE(word(model, 2, 42), f.minor);
+    QCOMPARE(word(model, 2, 44), f.comm);
+    QCOMPARE(word(model, 2, 46, 4), f.svn);
+    QCOMPARE(QString::fromStdString(stripped(text_of(model, 2, 20, 20))), partNumber);
+    QVERIFY(checksum_ok(model, 2));
+  } else {
+    QCOMPARE(word(model, 0, versionAt), f.major);
+    QCOMPARE(word(model, 0, versionAt + 2), f.minor);
+    QCOMPARE(word(model, 0, versionAt + 4), f.comm);
+    QCOMPARE(word(model, 0, versionAt + 6), f.svn);
+    QCOMPARE(QString::fromStdString(stripped(text_of(model, 0, 0x64, 21))), partNumber);
+    QVERIFY(checksum_ok(model, 0));
+  }
+  const int ringCode = partNumber.mid(2, 3).toInt();
+  QCOMPARE(sim::code_length_of(partNumber.toStdString()), ringCode <= 29    ? 6
+                                                          : ringCode <= 49  ? 7
+                                                          : ringCode <= 80  ? 8
+                                                          : ringCode <= 150 ? 9
+                                                                            : 10);
+}
+
+void TestSimProfiles::singleturnOnly() {
+  for (const sim::Model &model :
+       {sim::Model("nivux-st"), sim::Model("nivux-b2", 1, {}, {.singleturnOnly = true})}) {
+    const int s = model.profile().singleturnBits;
+    QCOMPARE(model.profile().multiturnBits, 0);
+    QCOMPARE(int(model.reg(0, 0x43)), s);
+    QCOMPARE(int(model.reg(kEdsCommon, 21)), s);
+    QCOMPARE(int(model.reg(kEdsProfile, 10)), 0);
+    QCOMPARE(word(model, kEdsProfile, 16, 4), 1u);
+    QCOMPARE(model.reg(kEdsProfile, 12) + model.reg(kEdsProfile, 14), s);
+    QVERIFY(checksum_ok(model, kEdsCommon) && checksum_ok(model, kEdsProfile));
+  }
+  QVERIFY(sim::Model("nivux-st").profile().partNumber.find("MT") == std::string::npos);
+}
+
+// Each part of the data sheet can carry a wrong checksum, so the zero preset refuses.
+void TestSimProfiles::dataSheetChecksumFaults() {
+  sim::Model model("nivux", 1, {.badEdsProfileChecksum = true});
+  QVERIFY(checksum_ok(model, kEdsCommon));
+  QVERIFY(!checksum_ok(model, kEdsProfile));
+  model.setFaults({.badEdsCommonChecksum = true});
+  QVERIFY(!checksum_ok(model, kEdsCommon));
+  QVERIFY(checksum_ok(model, kEdsProfile));
+  talk(model, "FN");  // a fault of the stored data sheet survives the power cycle
+  QVERIFY(!checksum_ok(model, kEdsCommon));
+}
+
+void TestSimProfiles::variantsTheRegistersCannotHold_data() {
+  QTest::addColumn<QString>("profile");
+  QTest::addColumn<QString>("firmware");
+  QTest::addColumn<QString>("partNumber");
+  QTest::addColumn<int>("lastBank");
+  QTest::newRow("part number over 19 characters") << "nivux"
+                                                  << ""
+                                                  << "QD049-R06-MT12-ST19X" << -1;
+  QTest::newRow("bank-2 part number over 20") << "nivux-b2"
+                                              << ""
+                                              << "NU150-B2-R06-16-20-XYZ" << -1;
+  QTest::newRow("build over 16 bits") << "nivux"
+                                      << "2.5.8.65536"
+                                      << "" << -1;
+  QTest::newRow("last bank 128") << "nivux"
+                                 << ""
+                                 << "" << 128;
+}
+
+void TestSimProfiles::variantsTheRegistersCannotHold() {
+  QFETCH(QString, profile);
+  QFETCH(QString, firmware);
+  QFETCH(QString, partNumber);
+  QFETCH(int, lastBank);
+  sim::Variant variant;
+  if (!firmware.isEmpty()) variant.firmware = sim::parse_firmware(firmware.toStdString());
+  if (!partNumber.isEmpty()) variant.partNumber = partNumber.toStdString();
+  if (lastBank >= 0) variant.lastBank = lastBank;
+  QVERIFY_THROWS_EXCEPTION(std::invalid_argument, sim::Model(profile.toStdString(), 1, {}, variant));
 }
 
 QTEST_APPLESS_MAIN(TestSimProfiles)

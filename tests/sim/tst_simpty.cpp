@@ -1,6 +1,7 @@
 // The simulator served on a real pseudo-terminal, talked to as a serial client would.
 #include "sim/PtyServer.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -64,6 +65,8 @@ class TestSimPty : public QObject {
   void unplugAndReplug();
   void unplugAfterExchanges();
   void unknownProfileIsRefused();
+  void exchangeLog();
+  void logEscapes();
 };
 
 void TestSimPty::exchangesOverThePty() {
@@ -143,6 +146,54 @@ void TestSimPty::unknownProfileIsRefused() {
   std::string error;
   QVERIFY(!server.start(&error));
   QVERIFY(error.find("nosuch") != std::string::npos);
+}
+
+// The same client gives the same log, in memory and in the file; a dropped reply
+// leaves only its command.
+void TestSimPty::exchangeLog() {
+  QTemporaryDir dir;
+  const auto run = [&](const QString &name) {
+    sim::PtyServer server(
+        sim::Options{.faults = {.dropEveryNth = 5}, .logPath = dir.filePath(name).toStdString()});
+    if (!server.start()) return QStringList{"<not started>"};
+    Client client(server.portPath());
+    client.exchange("R01:066");
+    client.exchange("R0vWs183:072", 3);
+    client.send("4");  // the fifth reply is dropped
+    client.exchange("R01:066");
+    QStringList lines;
+    for (const std::string &line : server.exchangeLog()) lines << QString::fromStdString(line);
+    server.stop();
+    QFile file(dir.filePath(name));
+    file.open(QIODevice::ReadOnly);
+    if (file.readAll() != (lines.join('\n') + '\n').toLatin1()) lines << "<file differs>";
+    return lines;
+  };
+  const QStringList first = run("first.log");
+  QCOMPARE(first, (QStringList{"TX:R01:066", "RX:0:00:62", "TX:R0", "RX:Error", "TX:v",
+                               "RX:U380-4K BiSS C master V1.14", "TX:Ws183:072", "RX:0", "TX:4", "TX:R01:066",
+                               "RX:0:00:62"}));
+  QCOMPARE(run("second.log"), first);
+
+  sim::PtyServer server(sim::Options{});
+  QVERIFY(server.start());
+  Client client(server.portPath());
+  client.exchange("R01:066");
+  server.clearExchangeLog();
+  client.exchange("R01:065");
+  QCOMPARE(server.exchangeLog(), (std::vector<std::string>{"TX:R01:065", "RX:0:00:28"}));
+
+  sim::PtyServer unwritable(sim::Options{.logPath = dir.filePath("no/such/dir/log").toStdString()});
+  std::string error;
+  QVERIFY(!unwritable.start(&error));
+  QVERIFY(error.find("no/such/dir") != std::string::npos);
+}
+
+void TestSimPty::logEscapes() {
+  QCOMPARE(sim::escape_bytes("ab\r\n\t\\\x01\xE9~"), std::string("ab\\r\\n\\t\\\\\\x01\\xE9~"));
+  sim::ExchangeLog log;
+  log.reply("0\r\r");
+  QCOMPARE(log.lines(), std::vector<std::string>{"RX:0\\r"});
 }
 
 QTEST_APPLESS_MAIN(TestSimPty)

@@ -1,71 +1,57 @@
-// Banks, non-volatile memory, key and commands, write protection and the persistent
-// status, driven through the interface's commands.
+// Banks, non-volatile memory, key and commands, write protection, the persistent
+// status and user memory, driven through the interface's commands.
 #include "SimTalk.h"
 
 #include <QtTest>
-
-namespace {
-
-std::string select(int bank) { return write_command(0x40, bank); }
-std::string command(int code) { return write_command(0x48, 0xB7) + write_command(0x49, code); }
-const std::string kPowerCycle = "FN";
-
-int read_one(sim::Model &model, int address) {
-  const std::vector<int> bytes = read_bytes(model, address, 1);
-  return bytes.empty() ? -1 : bytes[0];
-}
-
-}  // namespace
 
 class TestSimRegisters : public QObject {
   Q_OBJECT
  private slots:
   void bankSelection_data();
   void bankSelection();
-  void debugBanksOpenAfterUnlock();
   void savedOnlyAfterKeyAndCommand_data();
   void savedOnlyAfterKeyAndCommand();
   void writeProtection_data();
   void writeProtection();
   void persistentStatus_data();
   void persistentStatus();
-  void factoryReset();
-  void selfCalibrationBusy();
+  void userMemoryFaults();
 };
 
 void TestSimRegisters::bankSelection_data() {
   QTest::addColumn<QString>("profile");
+  QTest::addColumn<int>("lastBank");  // -1: the profile's own
   QTest::addColumn<int>("bank");
   QTest::addColumn<int>("readBack");
-  QTest::newRow("existing bank") << "nivux" << 41 << 41;
-  QTest::newRow("user bank") << "nivux" << 55 << 55;
-  QTest::newRow("missing bank keeps previous") << "nivux" << 2 << 1;
-  QTest::newRow("bank 2 of family 3") << "nivux-b2" << 2 << 2;
-  QTest::newRow("debug bank while locked") << "nivux" << 223 << 1;
+  QTest::newRow("existing bank") << "nivux" << -1 << 41 << 41;
+  QTest::newRow("user bank") << "nivux" << -1 << 55 << 55;
+  QTest::newRow("unused bank in the range") << "nivux" << -1 << 2 << 2;
+  QTest::newRow("last bank") << "nivux" << -1 << 63 << 63;
+  QTest::newRow("beyond the last keeps previous") << "nivux" << -1 << 64 << 1;
+  QTest::newRow("last bank set") << "nivux" << 24 << 24 << 24;
+  QTest::newRow("beyond the set last") << "nivux" << 24 << 25 << 1;
+  QTest::newRow("named bank above the set last") << "nivux" << 24 << 40 << 40;
+  QTest::newRow("every bank") << "nivux" << 127 << 127 << 127;
+  QTest::newRow("bank 128") << "nivux" << 127 << 128 << 1;
+  QTest::newRow("bank 2 of family 3") << "nivux-b2" << -1 << 2 << 2;
+  QTest::newRow("debug bank while locked") << "nivux" << -1 << 223 << 1;
 }
 
+// Banks 0 to the last one are contiguous, as the all-banks export walks them; a refused
+// selection keeps the previous bank, which register 0x40 reads back.
 void TestSimRegisters::bankSelection() {
   QFETCH(QString, profile);
+  QFETCH(int, lastBank);
   QFETCH(int, bank);
   QFETCH(int, readBack);
-  sim::Model model(profile.toStdString());
-  talk(model, select(1));
-  QCOMPARE(talk(model, select(bank)), std::string("0\r"));
-  QCOMPARE(read_one(model, 0x40), readBack);
-  QCOMPARE(model.selectedBank(), readBack);
-}
-
-void TestSimRegisters::debugBanksOpenAfterUnlock() {
-  sim::Model nivux("nivux");
-  talk(nivux,
-       write_command(0x48, 0xB7) + write_command(0x48, 0xA9) + write_command(0x49, 0xF4) + select(223));
-  QCOMPARE(read_one(nivux, 0x40), 223);
-  talk(nivux, kPowerCycle + select(223));
-  QCOMPARE(read_one(nivux, 0x40), 0);  // locked again after power-on
-
-  sim::Model family3("nivux-b2");  // family 3 needs no second key
-  talk(family3, command(0xF4) + select(225));
-  QCOMPARE(read_one(family3, 0x40), 225);
+  sim::Variant variant;
+  if (lastBank >= 0) variant.lastBank = lastBank;
+  SimEncoder e(profile.toStdString(), {}, variant);
+  e(select_bank(1));
+  QCOMPARE(e(select_bank(bank)), std::string("0\r"));
+  QCOMPARE(e.readOne(0x40), readBack);
+  QCOMPARE(e.model.selectedBank(), readBack);
+  if (readBack == bank) QCOMPARE(e.readBank(bank).size(), std::size_t{64});
 }
 
 void TestSimRegisters::savedOnlyAfterKeyAndCommand_data() {
@@ -77,6 +63,7 @@ void TestSimRegisters::savedOnlyAfterKeyAndCommand_data() {
   QTest::newRow("configuration, command without key") << 0 << "no key" << false;
   QTest::newRow("configuration, user save") << 0 << "75" << false;
   QTest::newRow("error map saved") << 8 << "63" << true;
+  QTest::newRow("error map, not saved") << 8 << "" << false;
   QTest::newRow("user memory saved") << 50 << "75" << true;
   QTest::newRow("user memory, configuration save") << 50 << "63" << false;
 }
@@ -85,21 +72,18 @@ void TestSimRegisters::savedOnlyAfterKeyAndCommand() {
   QFETCH(int, bank);
   QFETCH(QString, save);
   QFETCH(bool, kept);
-  sim::Model model("nivux");
-  const int before = model.reg(bank, 0x05);
-  QCOMPARE(talk(model, select(bank) + write_command(0x05, 0x5A)), std::string("0\r0\r"));
-  QCOMPARE(read_one(model, 0x05), 0x5A);  // RAM takes the write at once
+  SimEncoder e("nivux");
+  const int before = e.model.reg(bank, 0x05);
+  QCOMPARE(e(select_bank(bank) + write_command(0x05, 0x5A)), std::string("0\r0\r"));
+  QCOMPARE(e.readOne(0x05), 0x5A);  // RAM takes the write at once
   if (save == "no key")
-    talk(model, write_command(0x49, 0x63));
+    e(write_command(0x49, 0x63));
   else if (!save.isEmpty())
-    talk(model, command(save.toInt(nullptr, 16)));
-  talk(model, kPowerCycle + select(bank));
-  QCOMPARE(read_one(model, 0x05), kept ? 0x5A : before);
-  if (bank == 0) {  // the encoder keeps its configuration checksum
-    unsigned sum = 0;
-    for (const int byte : read_bytes(model, 0, 63)) sum += static_cast<unsigned>(byte);
-    QCOMPARE(read_one(model, 0x3F), int(sum & 0xFF));
-  }
+    e.command(save.toInt(nullptr, 16));
+  e.powerCycle();
+  const std::vector<int> bytes = e.readBank(bank);
+  QCOMPARE(bytes[5], kept ? 0x5A : before);
+  if (bank == 0) QCOMPARE(bytes[63], bank_sum(bytes));  // the encoder keeps its configuration checksum
 }
 
 void TestSimRegisters::writeProtection_data() {
@@ -111,27 +95,33 @@ void TestSimRegisters::writeProtection_data() {
   QTest::newRow("family 3") << "nivux-b2" << 3 << 0x3E;
 }
 
-// Any value other than 0xC6, once saved, locks the configuration for good; user memory
-// stays writable.
+// Any value other than 0xC6, once saved, locks configuration and error map for good;
+// user memory stays writable.
 void TestSimRegisters::writeProtection() {
   QFETCH(QString, profile);
   QFETCH(int, configBank);
   QFETCH(int, protectRegister);
-  sim::Model model(profile.toStdString());
-  talk(model, select(configBank));
-  QCOMPARE(read_one(model, protectRegister), 0xC6);
+  SimEncoder e(profile.toStdString());
+  e(select_bank(configBank));
+  QCOMPARE(e.readOne(protectRegister), 0xC6);
 
-  QCOMPARE(talk(model, write_command(protectRegister, 0x00)), std::string("0\r"));
-  QCOMPARE(talk(model, write_command(0x01, 0x11)), std::string("0\r"));  // not saved yet: still open
-  talk(model, command(0x63) + kPowerCycle + select(configBank));
-  QVERIFY(model.configurationLocked());
-  QCOMPARE(talk(model, write_command(0x01, 0x22)), std::string("1\r"));
-  QCOMPARE(talk(model, write_command(protectRegister, 0xC6)), std::string("1\r"));
-  QCOMPARE(talk(model, "Wbf00:001Wcn01:001"), std::string("0\r1\r"));
-  talk(model, command(0x72) + kPowerCycle + select(configBank));  // not even a factory reset opens it
-  QCOMPARE(read_one(model, 0x01), 0x11);
-  QVERIFY(model.configurationLocked());
-  QCOMPARE(talk(model, select(48) + write_command(0x01, 0x22)), std::string("0\r0\r"));
+  QCOMPARE(e(write_command(protectRegister, 0x00)), std::string("0\r"));
+  QCOMPARE(e(write_command(0x01, 0x11)), std::string("0\r"));  // not saved yet: still open
+  e.command(0x63);
+  e.powerCycle();
+  e(select_bank(configBank));
+  QVERIFY(e.model.configurationLocked());
+  QCOMPARE(e(write_command(0x01, 0x22)), std::string("1\r"));
+  QCOMPARE(e(write_command(protectRegister, 0xC6)), std::string("1\r"));
+  QCOMPARE(e("Wbf00:001Wcn01:001"), std::string("0\r1\r"));
+  e.command(0x72);  // not even a factory reset opens it
+  e.powerCycle();
+  QCOMPARE(e.readBank(configBank)[1], 0x11);
+  QVERIFY(e.model.configurationLocked());
+  if (e.model.profile().errorMap.present())
+    QCOMPARE(e(select_bank(e.model.profile().errorMap.firstBank) + write_command(0x01, 0x22)),
+             std::string("0\r1\r"));
+  QCOMPARE(e(select_bank(48) + write_command(0x01, 0x22)), std::string("0\r0\r"));
 }
 
 void TestSimRegisters::persistentStatus_data() {
@@ -148,49 +138,37 @@ void TestSimRegisters::persistentStatus() {
   QFETCH(int, bank);
   QFETCH(int, address);
   QFETCH(int, width);
-  sim::Model model(profile.toStdString());
+  SimEncoder e(profile.toStdString());
   const auto persistent = [&] {
-    talk(model, select(bank));
-    unsigned value = 0;
-    for (const int byte : read_bytes(model, address, width)) value = value << 8 | static_cast<unsigned>(byte);
-    return value;
+    e(select_bank(bank));
+    return be_value(read_bytes(e.model, address, width), 0, width);
   };
-  model.setStatusWord(0x4001);
-  model.setStatusWord(0x0020);
-  QCOMPARE(read_bytes(model, 0x4A, width).back(), 0x20);  // the live word shows only the present bits
+  e.model.setStatusWord(0x4001);
+  e.model.setStatusWord(0x0020);
+  QCOMPARE(read_bytes(e.model, 0x4A, width).back(), 0x20);  // the live word shows only the present bits
   QCOMPARE(persistent(), 0x4021u);
-  talk(model, kPowerCycle);
+  e.powerCycle();
   QCOMPARE(persistent(), 0x4021u);
-  model.setStatusWord(0);
-  talk(model, command(0x62));
+  e.model.setStatusWord(0);
+  e.command(0x62);
   QCOMPARE(persistent(), 0u);
 }
 
-void TestSimRegisters::factoryReset() {
-  sim::Model model("nivux");
-  const int filter = model.reg(0, 0x07);
-  talk(model, select(0) + write_command(0x07, 0x99) + write_command(0x18, 3) + select(50) +
-                  write_command(0, 7) + command(0x63) + command(0x75));
-  talk(model, command(0x72) + kPowerCycle + select(0));
-  QCOMPARE(read_one(model, 0x07), filter);
-  QCOMPARE(read_one(model, 0x18), 10);
-  talk(model, select(50));
-  QCOMPARE(read_one(model, 0x00), 7);  // user memory is not the factory's
-}
+// A cell that does not keep what is written, and a save that the power-off loses.
+void TestSimRegisters::userMemoryFaults() {
+  SimEncoder stuck("nivux", {.stuckCellBank = 50, .stuckCellAddress = 7});
+  QCOMPARE(stuck(select_bank(50) + write_command(7, 0) + write_command(8, 0x33)), std::string("0\r0\r0\r"));
+  QCOMPARE(stuck.readOne(7), 0xFF);
+  QCOMPARE(stuck.readOne(8), 0x33);
+  stuck("Wbf07:012Wcn64:000");
+  QCOMPARE(stuck.readOne(7), 0xFF);
 
-// While it calibrates itself the encoder answers no register access; afterwards the
-// procedure counter has moved on.
-void TestSimRegisters::selfCalibrationBusy() {
-  double now = 50.0;
-  sim::Model model("nivux");
-  model.setClock([&] { return now; });
-  const int counter = read_one(model, 0x52) & 3;
-  QCOMPARE(talk(model, command(0x41)), std::string("0\r0\r"));
-  QCOMPARE(talk(model, "R01:082"), std::string("3\r"));
-  QCOMPARE(talk(model, write_command(0x40, 0)), std::string("3\r"));
-  QVERIFY(talk(model, "4") != "TIMEOUT\r");
-  now += 2.5;
-  QCOMPARE(read_one(model, 0x52) & 3, (counter + 1) & 3);
+  SimEncoder lost("nivux", {.userSaveLost = true});
+  lost(select_bank(49) + write_command(0, 0x44));
+  QCOMPARE(lost.command(0x75), std::string("0\r0\r"));
+  QCOMPARE(lost.readOne(0), 0x44);  // verifies before the power-off
+  lost.powerCycle();
+  QCOMPARE(lost.readBank(49)[0], 0);
 }
 
 QTEST_APPLESS_MAIN(TestSimRegisters)
