@@ -85,6 +85,19 @@ std::vector<double> TChartSeries::yValues() const {
   return values;
 }
 
+void TChartSeries::setLineWidth(double width) {
+  if (!line_) return;
+  QPen pen = line_->pen();
+  pen.setWidthF(width);
+  line_->setPen(pen);
+  queueReplot();
+}
+
+void TChartSeries::setStairs() {
+  if (auto *graph = qobject_cast<QCPGraph *>(line_)) graph->setLineStyle(QCPGraph::lsStepLeft);
+  queueReplot();
+}
+
 void TChartSeries::setActive(bool active) {
   active_ = active;
   if (line_) line_->setVisible(active);

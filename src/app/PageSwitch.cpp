@@ -8,11 +8,14 @@
 #include <QTabWidget>
 #include <QTimer>
 
-// Runs for the user's own page switches (and the debug unlock); a page selected or
-// hidden by code does not come here.
-void TMainForm::PageChange() {
+// Runs for the user's own page switches; a page selected or hidden by code does not
+// come here.
+void TMainForm::PageChange() { RunPageSwitch(false); }
+
+void TMainForm::RunPageSwitch(bool keepMaxUpdateRate) {
   lblEDSreportDataLen->setText(
       EdsReportDataLenText(EdsDataLength, EncoderSignature.SCD_DataLength, MultiturnBits, SingleturnBits));
+  seDolzinaKodeChange();
   lblUserMemPageLimits->setText(UserBankLimitsText(UserBankStart, UserBankEnd));
 
   if (EncoderConnected && IsPageShown(TabNivUXDebug)) {
@@ -22,7 +25,7 @@ void TMainForm::PageChange() {
   }
 
   // "Max update rate" leaves the delay at 1 ms; leaving the page restores it.
-  if (seFrekvencaBranja->value() == 1) seFrekvencaBranja->setValue(50);
+  if (!keepMaxUpdateRate && seFrekvencaBranja->value() == 1) seFrekvencaBranja->setValue(50);
 
   if (!initTimer->isActive()) LoopTimer->start();
 }
