@@ -38,8 +38,9 @@ class TMessageCatcher {
 inline void IsolateFromRealPorts() { qputenv("LUMIVATRA_PORTS", "/nonexistent/lumivatra-test-port"); }
 
 struct TSimulatedWindow {
-  explicit TSimulatedWindow(const std::string &profile, const sim::Faults &faults = {})
-      : server(Options(profile, faults, linkDirectory.filePath("u380").toStdString())) {
+  explicit TSimulatedWindow(const std::string &profile, const sim::Faults &faults = {},
+                            const sim::Variant &variant = {})
+      : server(Options(profile, faults, variant, linkDirectory.filePath("u380").toStdString())) {
     IsolateFromRealPorts();
     std::string error;
     if (!server.start(&error)) qFatal("simulator: %s", error.c_str());
@@ -75,10 +76,11 @@ struct TSimulatedWindow {
 
  private:
   static sim::Options Options(const std::string &profile, const sim::Faults &faults,
-                              const std::string &link) {
+                              const sim::Variant &variant, const std::string &link) {
     sim::Options options;
     options.profile = profile;
     options.faults = faults;
+    options.variant = variant;
     options.linkPath = link;
     return options;
   }
