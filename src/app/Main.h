@@ -417,7 +417,7 @@ class TMainForm : public QMainWindow {
   bool RecordingStep(bool debugDataFresh);
   void LoopRecordingClick(QCheckBox *box, TRecordingMode mode);
   bool StartRecordingFile(TRecordingMode mode);
-  QString SuperFastSampleShown();
+  void ShowSuperFastSample(double elapsedMs);
 
   qint32 WAR_DisconnectCounter = 0;
   qint32 TestMtOld = 0;

@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -23,6 +25,10 @@ namespace {
 
 // The operating system's millisecond tick; differences are right across its wrap.
 quint32 MillisecondTick() { return static_cast<quint32>(QDeadlineTimer::current().deadline()); }
+
+// The window frozen by a super-fast recording shows its samples at about the rate a
+// screen does: repainting every sample would halve the rate the interface allows.
+constexpr qint64 SuperFastDisplayIntervalMs = 40;
 
 }  // namespace
 
@@ -150,13 +156,24 @@ void TMainForm::cbShranjujMeritvePosFASTClick() {
   }
 
   bool written = true;
+  bool lastShown = false;
+  double lastElapsedMs = 0;
+  QElapsedTimer sinceShown;
+  const QString decimalPoint = QLocale().decimalPoint();
   const TSuperFastRun run = RecordPositionsSuperFast(durationMs, [&](double elapsedMs) {
-    const QString errorText = SuperFastSampleShown();
-    lblShraniElapsedTimeMs->setText(ElapsedSecondsText(elapsedMs, 1));
-    lblShraniElapsedTimeMs->repaint();
-    written = ShraniFajl->writeLine(SuperFastLine(elapsedMs, EncoderPosition, MultiturnBits, errorText));
+    const bool failed = EncoderPosition.ErrComm != TransactOk || EncoderPosition.ErrTimeout;
+    lastShown = failed || !sinceShown.isValid() || sinceShown.elapsed() >= SuperFastDisplayIntervalMs;
+    if (lastShown) {
+      ShowSuperFastSample(elapsedMs);
+      sinceShown.start();
+    }
+    lastElapsedMs = elapsedMs;
+    const QString line = SuperFastLine(elapsedMs, EncoderPosition, MultiturnBits,
+                                       SuperFastErrorText(EncoderPosition), decimalPoint);
+    written = ShraniFajl->writeLine(line);
     return written && !QCoreApplication::closingDown();
   });
+  if (!lastShown) ShowSuperFastSample(lastElapsedMs);
   const QString writeError = ShraniFajl->errorString();
   ShraniFajl->close();
   lblShraniElapsedTimeMs->setText(SuperFastFinishedText(run.Samples, run.ElapsedMs));
@@ -168,8 +185,8 @@ void TMainForm::cbShranjujMeritvePosFASTClick() {
   LoopTimer->start();
 }
 
-// Shows one super-fast sample as the main loop would and words its problem.
-QString TMainForm::SuperFastSampleShown() {
+// Shows a super-fast sample as the main loop would, with the time so far.
+void TMainForm::ShowSuperFastSample(double elapsedMs) {
   const TEncoderPosition &frame = EncoderPosition;
   if (frame.ErrComm == TransactOk && frame.ErrTimeout) {
     ShowEncoderDisconnected();
@@ -181,7 +198,8 @@ QString TMainForm::SuperFastSampleShown() {
     ShowPositionInUnits();
     lblPosUnit->repaint();
   }
-  return SuperFastErrorText(frame);
+  lblShraniElapsedTimeMs->setText(ElapsedSecondsText(elapsedMs, 1));
+  lblShraniElapsedTimeMs->repaint();
 }
 
 void TMainForm::seFrekvencaBranjaChange() { LoopTimer->setInterval(seFrekvencaBranja->value()); }

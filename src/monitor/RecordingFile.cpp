@@ -65,7 +65,9 @@ bool TRecordingFile::create(const QString &path, const QString &header) {
 }
 
 bool TRecordingFile::writeLine(const QString &line) {
-  if (!write(line.toLocal8Bit() + "\r\n")) return false;
+  QByteArray bytes = line.toLocal8Bit();
+  bytes.append("\r\n", 2);
+  if (!write(bytes)) return false;
   const qint64 due = FlushIntervalMs - sinceFlush_.elapsed();
   if (due <= 0) return flushToDisk();
   if (!flushTimer_.isActive()) flushTimer_.start(static_cast<int>(due));

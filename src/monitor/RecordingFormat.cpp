@@ -107,16 +107,21 @@ QString SuperFastErrorText(const TEncoderPosition &frame) {
 }
 
 QString SuperFastLine(double elapsedMs, const TEncoderPosition &frame, quint8 multiturnBits,
-                      const QString &errorText) {
+                      const QString &errorText, const QString &decimalPoint) {
+  // Written for every sample at the interface's full rate, so built in one string.
+  QString line;
+  line.reserve(64 + errorText.size());
+  // The general format with the locale's decimal separator and no thousands separators.
+  line += QString::number(elapsedMs, 'g', 15).replace(QLatin1Char('.'), decimalPoint);
+  line += QLatin1String(";0x");
   // A reply that is no frame ("TIMEOUT" and its carriage return) must not split the row.
-  QString reply = frame.RxData;
-  reply.removeIf([](QChar c) { return c.unicode() < 0x20 || c == QLatin1Char(';'); });
-  QLocale locale;
-  locale.setNumberOptions(QLocale::OmitGroupSeparator);
+  for (const QChar c : frame.RxData)
+    if (c.unicode() >= 0x20 && c != QLatin1Char(';')) line += c;
   // Without multiturn bits the decoder leaves the multiturn count of an earlier frame.
   const qint32 multiturn = multiturnBits == 0 ? 0 : frame.MT_value;
-  return Line({locale.toString(elapsedMs, 'g', 15), QStringLiteral("0x") + reply, QString::number(multiturn),
-               QString::number(frame.ST_value), errorText});
+  line += QLatin1Char(';') + QString::number(multiturn) + QLatin1Char(';') + QString::number(frame.ST_value) +
+          QLatin1Char(';') + errorText + QLatin1Char(';');
+  return line.trimmed();
 }
 
 qint64 FrameRateHz(quint32 samples, double elapsedMs) {

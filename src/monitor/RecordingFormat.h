@@ -5,6 +5,7 @@
 // followed by ";", lines are trimmed and end in CR LF when written.
 
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 
 #include "config/SensorDebug.h"
@@ -53,8 +54,10 @@ QString DebugLine(const TRecordedPosition &position, const TRecordedStatus &stat
 QString SuperFastErrorText(const TEncoderPosition &frame);
 // Stopwatch milliseconds, "0x" and the reply without control characters or ";", the
 // multiturn count (0 without multiturn bits), the singleturn count and the error text.
+// The time has the locale's decimal separator, which a caller writing many lines
+// looks up once.
 QString SuperFastLine(double elapsedMs, const TEncoderPosition &frame, quint8 multiturnBits,
-                      const QString &errorText);
+                      const QString &errorText, const QString &decimalPoint = QLocale().decimalPoint());
 
 // Samples per second rounded to an integer; 0 when no time has passed.
 qint64 FrameRateHz(quint32 samples, double elapsedMs);
