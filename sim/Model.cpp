@@ -281,8 +281,10 @@ void Model::applyFaultsToRegisters() {
     set_checksum(registers_.bank(kEdsCommonBank), faults_.badEdsCommonChecksum);
     set_checksum(registers_.bank(kEdsProfileBank), faults_.badEdsProfileChecksum);
   }
-  if (Bank *stuck = registers_.bank(faults_.stuckCellBank)) {
-    const auto at = static_cast<std::size_t>(faults_.stuckCellAddress & 0x3F);
+  Bank *stuck = registers_.bank(faults_.stuckCellBank);
+  if (stuck != nullptr && faults_.stuckCellAddress >= 0 &&
+      faults_.stuckCellAddress < RegisterSpace::kBankSize) {
+    const auto at = static_cast<std::size_t>(faults_.stuckCellAddress);
     stuck->ram[at] = 0xFF;
     stuck->stored[at] = 0xFF;
   }

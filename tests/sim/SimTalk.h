@@ -24,7 +24,7 @@ inline std::string talk(sim::Model &model, std::string_view bytes, bool bytewise
 
 // The bytes of a successful read reply "0:00:" + hex, or empty when it is not one.
 inline std::vector<int> read_bytes(sim::Model &model, int address, int count) {
-  char command[16];
+  char command[32];
   std::snprintf(command, sizeof command, "R%02d:%03d", count, address);
   const std::string reply = talk(model, command);
   std::vector<int> bytes;
@@ -35,9 +35,16 @@ inline std::vector<int> read_bytes(sim::Model &model, int address, int count) {
 }
 
 inline std::string write_command(int address, int value) {
-  char command[16];
+  char command[32];
   std::snprintf(command, sizeof command, "Ws%03d:%03d", value, address);
   return command;
+}
+
+// A variant with the firmware "A.B.C.D", or the kind's own for an empty text.
+inline sim::Variant firmware_variant(const std::string &firmware) {
+  sim::Variant variant;
+  if (!firmware.empty()) variant.firmware = sim::parse_firmware(firmware);
+  return variant;
 }
 
 // A model on a clock that the test moves by hand, talked to like the interface.

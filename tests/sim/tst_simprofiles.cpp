@@ -207,8 +207,7 @@ void TestSimProfiles::firmwareAndPartNumber() {
   QFETCH(QString, firmware);
   QFETCH(QString, partNumber);
   QFETCH(int, versionAt);
-  sim::Variant variant;
-  if (!firmware.isEmpty()) variant.firmware = sim::parse_firmware(firmware.toStdString());
+  sim::Variant variant = firmware_variant(firmware.toStdString());
   if (!partNumber.isEmpty()) variant.partNumber = partNumber.toStdString();
   const sim::Model model(profile.toStdString(), 1, {}, variant);
   const sim::Firmware &f = model.profile().firmware;
@@ -292,8 +291,7 @@ void TestSimProfiles::variantsTheRegistersCannotHold() {
   QFETCH(QString, firmware);
   QFETCH(QString, partNumber);
   QFETCH(int, lastBank);
-  sim::Variant variant;
-  if (!firmware.isEmpty()) variant.firmware = sim::parse_firmware(firmware.toStdString());
+  sim::Variant variant = firmware_variant(firmware.toStdString());
   if (!partNumber.isEmpty()) variant.partNumber = partNumber.toStdString();
   if (lastBank >= 0) variant.lastBank = lastBank;
   QVERIFY_THROWS_EXCEPTION(std::invalid_argument, sim::Model(profile.toStdString(), 1, {}, variant));

@@ -67,6 +67,7 @@ class TestSimPty : public QObject {
   void unknownProfileIsRefused();
   void exchangeLog();
   void logEscapes();
+  void optionsReachTheEncoder();
 };
 
 void TestSimPty::exchangesOverThePty() {
@@ -194,6 +195,29 @@ void TestSimPty::logEscapes() {
   sim::ExchangeLog log;
   log.reply("0\r\r");
   QCOMPARE(log.lines(), std::vector<std::string>{"RX:0\\r"});
+}
+
+// Build-time choices go through Options; a running server can also be handed a model
+// built anew.
+void TestSimPty::optionsReachTheEncoder() {
+  sim::PtyServer server(sim::Options{.variant = {.firmware = sim::Firmware{2, 2, 8, 2589}},
+                                     .bootDelayMs = 0,
+                                     .selfCalibration = {.outcome = sim::SelfCalOutcome::Timeout},
+                                     .sensorTilt = 7.5});
+  QVERIFY(server.start());
+  Client client(server.portPath());
+  QCOMPARE(client.exchange("Ws000:064R08:047", 2), std::string("0\r0:00:0002000200080A1D\r"));
+  QCOMPARE(client.exchange("FNR01:066", 3), std::string("Encoder power OFF\rEncoder power ON\r0:00:62\r"));
+  server.withModel([](sim::Model &model) {
+    QCOMPARE(model.selfCalibration().outcome, sim::SelfCalOutcome::Timeout);
+    model = sim::Model("nivux-b2", 1, {}, {.partNumber = "NU115-B2"});
+  });
+  QCOMPARE(client.exchange("R01:119"), std::string("0:00:04\r"));
+
+  sim::PtyServer refused(sim::Options{.variant = {.lastBank = 200}});
+  std::string error;
+  QVERIFY(!refused.start(&error));
+  QVERIFY(error.find("last bank") != std::string::npos);
 }
 
 QTEST_APPLESS_MAIN(TestSimPty)
