@@ -8,12 +8,7 @@
 //
 //   recording_bench [SECONDS]      (default 1 per run)
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sched.h>
 #include <sys/wait.h>
-#include <termios.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,15 +24,13 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <ctime>
 #include <string>
 #include <vector>
 
+#include "FloorClient.h"
 #include "app/FormInternals.h"
 #include "app/Main.h"
 #include "link/U380_BiSS_bidirectional.h"
-#include "sim/PtyServer.h"
 
 namespace {
 
@@ -45,70 +38,6 @@ constexpr int Rounds = 5;
 constexpr int Pairs = 10;  // even
 constexpr double GoalFrameRatio = 0.9;
 constexpr double GoalStepMs = 0.2;
-
-double Seconds(clockid_t clock) {
-  timespec now{};
-  clock_gettime(clock, &now);
-  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
-
-void PinToCpu(int cpu) {
-  if (sysconf(_SC_NPROCESSORS_ONLN) < 2) return;
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  CPU_SET(cpu, &set);
-  sched_setaffinity(0, sizeof set, &set);
-}
-
-// The simulator in a child process on CPU 1, serving on link until killed.
-pid_t StartSimulator(const std::string &link) {
-  int ready[2];
-  if (pipe(ready) != 0) return -1;
-  const pid_t child = fork();
-  if (child == 0) {
-    PinToCpu(1);
-    close(ready[0]);
-    sim::PtyServer server(sim::Options{.profile = "nivux", .shaftRpm = 6.0, .linkPath = link});
-    const char status = server.start() ? '1' : '0';
-    (void)!write(ready[1], &status, 1);
-    close(ready[1]);
-    for (;;) pause();
-  }
-  close(ready[1]);
-  char status = '0';
-  const bool answered = read(ready[0], &status, 1) == 1;
-  close(ready[0]);
-  return answered && status == '1' ? child : -1;
-}
-
-// The floor: raw termios, write, poll and read until the carriage return.
-class TPosixClient {
- public:
-  explicit TPosixClient(const std::string &path) {
-    fd_ = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    termios settings{};
-    tcgetattr(fd_, &settings);
-    cfmakeraw(&settings);
-    tcsetattr(fd_, TCSANOW, &settings);
-  }
-  ~TPosixClient() { close(fd_); }
-  bool position() {
-    if (write(fd_, "4", 1) != 1) return false;
-    int size = 0;
-    for (;;) {
-      pollfd descriptor{fd_, POLLIN, 0};
-      if (poll(&descriptor, 1, 500) != 1) return false;
-      const ssize_t n = read(fd_, reply_ + size, sizeof reply_ - size);
-      if (n <= 0) return false;
-      size += int(n);
-      if (memchr(reply_, '\r', size) != nullptr) return true;
-    }
-  }
-
- private:
-  int fd_ = -1;
-  char reply_[256];
-};
 
 struct TRate {
   double PerSecond = 0;
@@ -120,12 +49,12 @@ void KeepBest(TRate &best, const TRate &run) {
   best.CpuMicroseconds = std::min(best.CpuMicroseconds, run.CpuMicroseconds);
 }
 
-TRate FloorRate(TPosixClient &client, double seconds) {
+TRate FloorRate(TFloorClient &client, double seconds) {
   const double start = Seconds(CLOCK_MONOTONIC);
   const double cpu = Seconds(CLOCK_PROCESS_CPUTIME_ID);
   long count = 0;
   while (Seconds(CLOCK_MONOTONIC) - start < seconds) {
-    if (!client.position()) return {};
+    if (client.exchange("4", 1) != 17) return {};
     ++count;
   }
   return {count / (Seconds(CLOCK_MONOTONIC) - start),
@@ -177,9 +106,9 @@ void KeepBest(TLoopFigures &best, const TLoopFigures &run) {
 
 int main(int argc, char *argv[]) {
   const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
-  const std::string link = "/tmp/lumivatra-recording-bench-" + std::to_string(getpid());
-  const pid_t simulator = StartSimulator(link);
-  if (simulator < 0) {
+  pid_t simulator = -1;
+  const std::string link = StartSimulator(sim::Options{.profile = "nivux", .shaftRpm = 6.0}, simulator);
+  if (link.empty()) {
     std::fprintf(stderr, "the simulator did not start\n");
     return 1;
   }
@@ -209,7 +138,7 @@ int main(int argc, char *argv[]) {
   // 1. Super-fast frames per second against the floor. A neighbour's load drifts
   // over a run: each super-fast run is paired with a floor run next to it, which
   // goes first alternating, and the median of the pairs' ratios counts.
-  TPosixClient floorClient(link);
+  TFloorClient floorClient(link);
   TRate superFast, floor;
   std::vector<double> ratios;
   for (int pair = 0; pair < Pairs; ++pair) {
