@@ -30,6 +30,11 @@ quint32 MillisecondTick() { return static_cast<quint32>(QDeadlineTimer::current(
 // screen does: repainting every sample would halve the rate the interface allows.
 constexpr qint64 SuperFastDisplayIntervalMs = 40;
 
+QString WriteFailedText(const QString &path, const QString &error) {
+  return QStringLiteral("Writing the recording file failed; the recording has ended:\n%1\n%2")
+      .arg(QDir::toNativeSeparators(path), error);
+}
+
 }  // namespace
 
 void TMainForm::cbShranjujMeritveDebugClick() {
@@ -123,9 +128,7 @@ bool TMainForm::RecordingStep(bool debugDataFresh) {
   if (!ShraniFajl->writeLine(line)) {
     const QString error = ShraniFajl->errorString();
     box->setChecked(false);
-    ShowUserMessage(this,
-                    QStringLiteral("Writing the recording file failed; the recording has ended:\n%1\n%2")
-                        .arg(QDir::toNativeSeparators(ShraniFajl->path()), error));
+    ShowUserMessage(this, WriteFailedText(ShraniFajl->path(), error));
     return true;
   }
   const qint64 duration = seCasShranjevanja->value();
@@ -177,10 +180,7 @@ void TMainForm::cbShranjujMeritvePosFASTClick() {
   const QString writeError = ShraniFajl->errorString();
   ShraniFajl->close();
   lblShraniElapsedTimeMs->setText(SuperFastFinishedText(run.Samples, run.ElapsedMs));
-  if (!written)
-    ShowUserMessage(this,
-                    QStringLiteral("Writing the recording file failed; the recording has ended:\n%1\n%2")
-                        .arg(QDir::toNativeSeparators(ShraniFajl->path()), writeError));
+  if (!written) ShowUserMessage(this, WriteFailedText(ShraniFajl->path(), writeError));
   cbShranjujMeritvePosFAST->setChecked(false);
   LoopTimer->start();
 }

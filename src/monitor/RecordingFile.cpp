@@ -61,7 +61,9 @@ bool TRecordingFile::create(const QString &path, const QString &header) {
     error_ = file_.errorString();
     return false;
   }
-  return write(header.toLocal8Bit() + "\r\n") && flushToDisk();
+  if (write(header.toLocal8Bit() + "\r\n") && flushToDisk()) return true;
+  file_.close();
+  return false;
 }
 
 bool TRecordingFile::writeLine(const QString &line) {

@@ -220,6 +220,14 @@ class TestRecordingFormat : public QObject {
                               TRecordingFile::FlushIntervalMs + 500);
   }
 
+  void fullDiskIsReported() {
+    if (!QFileInfo::exists(QStringLiteral("/dev/full"))) QSKIP("no /dev/full");
+    TRecordingFile file;
+    QVERIFY(!file.create(QStringLiteral("/dev/full"), QStringLiteral("H;")));
+    QVERIFY(!file.errorString().isEmpty());
+    QVERIFY(!file.isOpen());
+  }
+
   void fileThatCannotBeCreated() {
     TRecordingFile file;
     QVERIFY(!file.create(QStringLiteral("/nonexistent/folder/r.csv"), QStringLiteral("H;")));
