@@ -70,10 +70,13 @@ void DecodeDebugBank(const TBiSS_bank &bank, TDebugLayout layout, qint32 codeLen
   state.MisSensors = static_cast<quint8>(SensorCount(layout));
   for (int i = 0; i < state.MisSensors; ++i) state.NivUXdbg_MIS[i] = SignedByte(bank, i);
 
+  // The two code words: at 56 for family 3, at 54 for the others.
+  const int codeWords = layout == TDebugLayout::Family3 ? 56 : 54;
+  state.NivUXdbg_k1 = ToBinaryText(codeLength, Word(bank, codeWords));
+  state.NivUXdbg_k2 = ToBinaryText(codeLength, Word(bank, codeWords + 2));
+
   switch (layout) {
     case TDebugLayout::Family3: {
-      state.FirstCode = Word(bank, 56);
-      state.SecondCode = Word(bank, 58);
       state.NivUXdbg_komparacijski_nivo = SignedByte(bank, 60);
       state.NivUXdbg_komp_warning = bank[61];
       // The selector 0..31 spans the sensors of one bit.
@@ -84,22 +87,15 @@ void DecodeDebugBank(const TBiSS_bank &bank, TDebugLayout layout, qint32 codeLen
     }
     case TDebugLayout::WithDecoding:
       state.NivUXdbg_IzbranDekod = bank[53];
-      state.FirstCode = Word(bank, 54);
-      state.SecondCode = Word(bank, 56);
       state.NivUXdbg_CycleTime = Word(bank, 58);
       state.NivUXdbg_ResetCnt = bank[60];
       break;
     case TDebugLayout::WithSpeed:
-      state.FirstCode = Word(bank, 54);
-      state.SecondCode = Word(bank, 56);
       state.Speed = static_cast<qint16>(Word(bank, 58));
       state.NivUXdbg_CycleTime = Word(bank, 60);
       state.NivUXdbg_ResetCnt = bank[62];
       break;
   }
-  state.NivUXdbg_k1 = ToBinaryText(codeLength, state.FirstCode);
-  state.NivUXdbg_k2 = ToBinaryText(codeLength, state.SecondCode);
-
   for (int i = 0; i < state.MisSensors; ++i) {
     state.MISovojnicaMax[i] = std::max(state.MISovojnicaMax[i], state.NivUXdbg_MIS[i]);
     state.MISovojnicaMin[i] = std::min(state.MISovojnicaMin[i], state.NivUXdbg_MIS[i]);

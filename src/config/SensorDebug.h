@@ -57,8 +57,6 @@ struct TDebugViewState {
   qint8 NivUXdbg_komparacijski_nivo = 0;
   quint8 NivUXdbg_komp_warning = 0;
   qint16 Speed = 0;  // of the layout without decoding
-  quint16 FirstCode = 0;
-  quint16 SecondCode = 0;
 };
 
 // Every cycle-time slot empty.
