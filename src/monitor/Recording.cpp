@@ -26,9 +26,10 @@ namespace {
 // The operating system's millisecond tick; differences are right across its wrap.
 quint32 MillisecondTick() { return static_cast<quint32>(QDeadlineTimer::current().deadline()); }
 
-// The window frozen by a super-fast recording shows its samples at about the rate a
-// screen does: repainting every sample would halve the rate the interface allows.
-constexpr qint64 SuperFastDisplayIntervalMs = 40;
+// The window frozen by a super-fast recording shows a sample every tenth of a second,
+// the resolution of its elapsed time: repainting every sample would halve the rate
+// the interface allows.
+constexpr qint64 SuperFastDisplayIntervalMs = 100;
 
 QString WriteFailedText(const QString &path, const QString &error) {
   return QStringLiteral("Writing the recording file failed; the recording has ended:\n%1\n%2")
