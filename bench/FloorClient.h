@@ -1,20 +1,20 @@
 #pragma once
 
-// What the link benchmarks share: the simulator in a child process on a CPU of its
-// own, the process clocks, and the floor the program is measured against, a minimal
-// POSIX client (open, raw termios, write, poll and read until the carriage return).
+// What the benchmarks against the simulator share: the clocks, CPU pinning, the
+// simulator in a child process, and the floor a link is measured against (a minimal
+// POSIX client on the same pseudo-terminal).
 
 #include "sim/PtyServer.h"
-
-#include <cstring>
-#include <ctime>
-#include <string>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include <cstring>
+#include <ctime>
+#include <string>
 
 inline double Seconds(clockid_t clock) {
   timespec now{};
@@ -33,9 +33,9 @@ inline void PinToCpu(int cpu) {
   sched_setaffinity(0, sizeof set, &set);
 }
 
-// Starts the simulator in a child process; returns its port path (empty on failure).
-inline std::string StartSimulator(pid_t &child,
-                                  const sim::Options &options = sim::Options{.profile = "nivux"}) {
+// Starts the simulator in a child process on CPU 1; returns its port path (empty when
+// it did not start). The child serves until it is killed.
+inline std::string StartSimulator(const sim::Options &options, pid_t &child) {
   int pipeFds[2];
   if (pipe(pipeFds) != 0) return {};
   child = fork();
@@ -45,7 +45,7 @@ inline std::string StartSimulator(pid_t &child,
     sim::PtyServer server(options);
     std::string error;
     const std::string path = server.start(&error) ? server.portPath() : std::string();
-    (void)write(pipeFds[1], path.c_str(), path.size() + 1);
+    (void)!write(pipeFds[1], path.c_str(), path.size() + 1);
     close(pipeFds[1]);
     if (path.empty()) _exit(1);
     for (;;) pause();
@@ -64,9 +64,9 @@ inline std::string StartSimulator(pid_t &child,
 }
 
 // The floor: open, raw termios, write, poll and read until the carriage return.
-class PosixClient {
+class TFloorClient {
  public:
-  explicit PosixClient(const std::string &path) {
+  explicit TFloorClient(const std::string &path) {
     fd_ = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     termios settings{};
     tcgetattr(fd_, &settings);
@@ -74,9 +74,9 @@ class PosixClient {
     cfsetspeed(&settings, B115200);
     tcsetattr(fd_, TCSANOW, &settings);
   }
-  ~PosixClient() { close(fd_); }
-  PosixClient(const PosixClient &) = delete;
-  PosixClient &operator=(const PosixClient &) = delete;
+  ~TFloorClient() { close(fd_); }
+  TFloorClient(const TFloorClient &) = delete;
+  TFloorClient &operator=(const TFloorClient &) = delete;
   bool valid() const { return fd_ >= 0; }
 
   // Sends command, reads until a carriage return; the reply's length, -1 on failure.

@@ -55,7 +55,7 @@ Figures Measure(int count, const std::function<bool()> &exportOnce) {
 // through stdio.
 class FloorExport {
  public:
-  FloorExport(PosixClient &client, const char *fileName) : client_(client), fileName_(fileName) {}
+  FloorExport(TFloorClient &client, const char *fileName) : client_(client), fileName_(fileName) {}
 
   bool run() {
     FILE *file = std::fopen(fileName_, "wb");
@@ -85,7 +85,7 @@ class FloorExport {
   static int HexDigit(char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; }
   static int HexByte(const char *text) { return HexDigit(text[0]) * 16 + HexDigit(text[1]); }
 
-  PosixClient &client_;
+  TFloorClient &client_;
   const char *fileName_;
 };
 
@@ -129,7 +129,7 @@ QByteArray Contents(const QString &fileName) {
 int main(int argc, char *argv[]) {
   pid_t simulator = -1;
   const std::string path =
-      StartSimulator(simulator, sim::Options{.profile = "nivux", .variant = sim::Variant{.lastBank = 127}});
+      StartSimulator(sim::Options{.profile = "nivux", .variant = sim::Variant{.lastBank = 127}}, simulator);
   PinToCpu(0);
   if (path.empty()) {
     std::fprintf(stderr, "the simulator did not start\n");
@@ -140,7 +140,7 @@ int main(int argc, char *argv[]) {
   const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
 
   InterfacePort = OpenPort(QString::fromStdString(path));
-  PosixClient posix(path);
+  TFloorClient posix(path);
   if (InterfacePort == InvalidPortHandle || !posix.valid()) {
     std::fprintf(stderr, "cannot open %s\n", path.c_str());
     return 1;

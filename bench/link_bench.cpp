@@ -18,6 +18,7 @@
 #include <functional>
 
 #include <sys/wait.h>
+#include <unistd.h>
 #include <csignal>
 
 namespace {
@@ -76,7 +77,7 @@ void Compare(const char *what, int count, const std::function<bool()> &link,
 
 int main(int argc, char *argv[]) {
   pid_t simulator = -1;
-  const std::string path = StartSimulator(simulator);
+  const std::string path = StartSimulator(sim::Options{.profile = "nivux"}, simulator);
   PinToCpu(0);
   if (path.empty()) {
     std::fprintf(stderr, "the simulator did not start\n");
@@ -99,7 +100,7 @@ int main(int argc, char *argv[]) {
   };
   const auto linkRead = [] { return ReadRegisters(0x40, 64); };
 
-  PosixClient posix(path);
+  TFloorClient posix(path);
   if (!posix.valid()) return 1;
   const auto posixPosition = [&posix] { return posix.exchange("4", 1) == 17; };
   const auto posixRead = [&posix] { return posix.exchange("R64:064", 7) == 134; };
