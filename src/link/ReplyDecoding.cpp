@@ -17,6 +17,19 @@ bool IsHexText(QByteArrayView text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return HexDigitValue(c) >= 0; });
 }
 
+// remainder of i * x^6 divided by x^6 + x + 1, for every 6-bit i
+constexpr std::array<quint8, 64> BissCrc6Table = [] {
+  std::array<quint8, 64> table{};
+  for (unsigned i = 0; i < 64; ++i) {
+    unsigned remainder = i;
+    for (int bit = 0; bit < 6; ++bit)
+      remainder = (remainder & 0x20) ? ((remainder << 1) ^ 0x43) : (remainder << 1);
+    table[i] = quint8(remainder & 0x3F);
+  }
+  return table;
+}();
+static_assert(BissCrc6Table[1] == 3 && BissCrc6Table[32] == 35 && BissCrc6Table[63] == 2);
+
 QLatin1String Latin1(QByteArrayView bytes) { return QLatin1String(bytes.data(), bytes.size()); }
 
 // text := bytes in upper case, reusing text's storage.
@@ -59,6 +72,16 @@ int BankEndByteCount(QByteArrayView reply) {
 }
 
 }  // namespace
+
+quint8 BissCrc6(qint32 groups, quint64 data) {
+  quint8 crc = 0;
+  for (qint32 group = groups - 1; group >= 0; --group) {
+    // Groups above the 64 data bits are zero padding.
+    const quint64 bits = group * 6 < 64 ? (data >> (group * 6)) & 0x3F : 0;
+    crc = BissCrc6Table[crc ^ bits];
+  }
+  return crc;
+}
 
 QByteArrayView TrimReply(QByteArrayView reply) {
   const auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };

@@ -59,19 +59,6 @@ QByteArray &ReplyBuffer() {
 
 QString CommErrorOfStatus(qint32 status) { return QStringLiteral("USB Comm Err ") + QString::number(status); }
 
-// remainder of i * x^6 divided by x^6 + x + 1, for every 6-bit i
-constexpr std::array<quint8, 64> BissCrc6Table = [] {
-  std::array<quint8, 64> table{};
-  for (unsigned i = 0; i < 64; ++i) {
-    unsigned remainder = i;
-    for (int bit = 0; bit < 6; ++bit)
-      remainder = (remainder & 0x20) ? ((remainder << 1) ^ 0x43) : (remainder << 1);
-    table[i] = quint8(remainder & 0x3F);
-  }
-  return table;
-}();
-static_assert(BissCrc6Table[1] == 3 && BissCrc6Table[32] == 35 && BissCrc6Table[63] == 2);
-
 }  // namespace
 
 void RequestPosition() {
@@ -147,16 +134,6 @@ quint32 BufferValue(quint8 first, quint8 count) {
 }
 
 QString BufferValueText(quint8 first, quint8 count) { return QString::number(BufferValue(first, count)); }
-
-quint8 BissCrc6(qint32 groups, quint64 data) {
-  quint8 crc = 0;
-  for (qint32 group = groups - 1; group >= 0; --group) {
-    // Groups above the 64 data bits are zero padding.
-    const quint64 bits = group * 6 < 64 ? (data >> (group * 6)) & 0x3F : 0;
-    crc = BissCrc6Table[crc ^ bits];
-  }
-  return crc;
-}
 
 void ResetDataSheetResults() {
   EdsProfileBank = NoBank;
