@@ -44,8 +44,8 @@ TChartSeries::TChartSeries(QCustomPlot *plot, Style style, const QColor &color,
 }
 
 TChartSeries::~TChartSeries() {
-  // The chart deletes its plottables itself when it goes first.
-  if (!plot_) return;
+  // A chart that goes first has deleted its plottables already, and with them the
+  // pointers here; plottables still there mean the chart is still whole.
   if (line_) plot_->removePlottable(line_);
   for (const Markers &markers : markers_)
     if (markers.graph) plot_->removePlottable(markers.graph);
@@ -175,6 +175,4 @@ void TChartSeries::clearPlottables() {
   lastLinePixel_.reset();
 }
 
-void TChartSeries::queueReplot() {
-  if (plot_) plot_->replot(QCustomPlot::rpQueuedReplot);
-}
+void TChartSeries::queueReplot() { plot_->replot(QCustomPlot::rpQueuedReplot); }
