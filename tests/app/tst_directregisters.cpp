@@ -233,6 +233,8 @@ void TestDirectRegisters::writesKeyAndCommand_data() {
                                 << "";
   QTest::newRow("empty") << ""
                          << "";
+  QTest::newRow("mistyped prefix") << "990x1"
+                                   << "";
 }
 
 void TestDirectRegisters::writesKeyAndCommand() {
