@@ -101,20 +101,23 @@ bool DecodeReadReply(QByteArrayView command, QByteArrayView trimmedReply, quint8
     return Fail(errorText, "Address > 127 or DataLength > 64\r\nCMD: ", command, reply);
 
   const bool complete = reply.startsWith("0:00:");
+  const bool bankEnd = reply.startsWith('1');
   int toTake = count;
-  if (reply.startsWith('1')) {
+  if (bankEnd) {
     errorText = FailureText("End of bank reached\r\nCMD: ", command, reply);
     toTake = BankEndByteCount(reply);
     if (toTake == 0) {
       errorText += QLatin1String("\r\nNo data read");
       return false;
     }
-  } else if (!complete) {
+  } else if (!reply.startsWith('0')) {
     return Fail(errorText, "Unexpected result\r\nCMD: ", command, reply);
   }
 
+  // A good reply cut short ("0", "0:00") is short of data.
   if (reply.size() != 2 * qsizetype(count) + 5)
     return Fail(errorText, "Not enough data received back\r\nCMD: ", command, reply);
+  if (!complete && !bankEnd) return Fail(errorText, "Unexpected result\r\nCMD: ", command, reply);
   // A bank end never holds more bytes than were asked for, nor more than one bank.
   toTake = std::min({toTake, int(count), int(buffer.size())});
   if (toTake <= 0) return false;
