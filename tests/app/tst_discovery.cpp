@@ -6,8 +6,12 @@
 
 #include "app/Colors.h"
 
+#include <QSerialPort>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QThread>
+
+#include <unistd.h>
 
 class TestDiscovery : public QObject {
   Q_OBJECT
@@ -16,6 +20,7 @@ class TestDiscovery : public QObject {
   void initTestCase() { IsolateFromRealPorts(); }
   void searchesCollapsedWithoutInterface();
   void skipsPortsThatAreNotTheInterface();
+  void staleReplyOfAnEarlierSessionIsDiscarded();
   void connectionStartsFromAFreshEncoderState();
   void warnsAboutTheOldInterface();
   void frequencyFollowsTheTypedText();
@@ -76,6 +81,23 @@ void TestDiscovery::skipsPortsThatAreNotTheInterface() {
   QVERIFY(rig.connect());
   QCOMPARE(rig.window.lblComPort->text(), rig.port());
   QVERIFY(rig.window.lblInterfaceVer->text().startsWith("U380-4K"));
+}
+
+void TestDiscovery::staleReplyOfAnEarlierSessionIsDiscarded() {
+  TSimulatedWindow rig("nivux");
+  // An earlier session asked for a position and closed the port before the reply came.
+  TPortHandle earlier = OpenPort(rig.port());
+  QVERIFY(earlier != InvalidPortHandle);
+  QVERIFY(::write(earlier->handle(), "4", 1) == 1);
+  QThread::msleep(100);  // no event loop: the reply stays in the port, unread
+  ClosePort(earlier);
+
+  QVERIFY(rig.connect());
+  QVERIFY(rig.window.lblInterfaceVer->text().startsWith("U380-4K"));
+  // Every later reply belongs to its own command.
+  rig.tick();
+  QVERIFY(rig.window.EncoderConnected);
+  QCOMPARE(rig.window.lblStatus->text(), QString("Comm OK"));
 }
 
 void TestDiscovery::connectionStartsFromAFreshEncoderState() {

@@ -56,6 +56,9 @@ bool TMainForm::FindInterface() {
     TPortHandle port = OpenPort(candidate);
     if (port == InvalidPortHandle) continue;
     QCoreApplication::processEvents();
+    // A reply an earlier session left unread would answer "v" and shift every later
+    // reply by one.
+    PurgePort(port);
     QByteArray reply;
     if (Transact(port, QByteArrayLiteral("v"), 0, reply) == TransactOk && reply.startsWith("U380-4K")) {
       InterfacePort = port;
