@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QTextCursor>
 #include <QTimer>
 
@@ -38,7 +39,11 @@ constexpr quint32 StatusLatchTicks = 20;
 }  // namespace
 
 void TMainForm::LoopTimerTimer() {
+  // A tick asked for while one runs (a page switch during the encoder check's pause
+  // starts the timer) runs after it, never inside it.
+  if (LoopTickRunning) return LoopTimer->start();
   LoopTimer->stop();
+  const QScopedValueRollback running(LoopTickRunning, true);
   EncoderPosition.ErrComm = NothingExchanged;
   QByteArray lastReply;
 
@@ -175,6 +180,7 @@ void TMainForm::FailLoopTick(const QByteArray &lastReply) {
   EncoderConnected = false;
   if (EncoderPosition.ErrComm < TransactTimeout) {
     qInfo().noquote() << QStringLiteral("Interface lost (%1); searching again").arg(EncoderPosition.ErrComm);
+    LoopTimer->stop();  // a tick asked for meanwhile would search alongside discovery
     initTimer->start();
   } else {
     RestartLoopUnlessCycling();

@@ -26,6 +26,7 @@ class TestMainLoop : public QObject {
   void logsSingleturnJumpsAboveTwoThousand();
   void timeoutOnPositionPageDisconnects();
   void absentEncoderTakesTheErrorPath();
+  void tickAskedForDuringTheCheckRunsAfterIt();
   void timeoutToleranceOnStatusPage_data();
   void timeoutToleranceOnStatusPage();
   void readsInterfaceOnSettingsPage();
@@ -175,6 +176,25 @@ void TestMainLoop::absentEncoderTakesTheErrorPath() {
   QVERIFY(window.lblStatus->text().contains("BiSS Timeout"));
   QCOMPARE(window.lblStatus->color(), Colors::LightRed);
   // The interface is still there: the loop keeps checking for an encoder.
+  QVERIFY(window.LoopTimer->isActive());
+  QVERIFY(!window.initTimer->isActive());
+}
+
+void TestMainLoop::tickAskedForDuringTheCheckRunsAfterIt() {
+  TSimulatedWindow rig("none");
+  ReplyTimeoutMs = 30;
+  QVERIFY(rig.connect());
+  TMainForm &window = rig.window;
+  window.LoopTimer->stop();
+  // The user switches pages during the check's pause, which starts the loop's timer.
+  QTimer::singleShot(10, &window, [&window] { window.Page->setCurrentWidget(window.TabPosition); });
+  LogCommsEnabled = true;
+  CommLog.clear();
+
+  window.LoopTimerTimer();
+  LogCommsEnabled = false;
+
+  QCOMPARE(CommLog.count(QStringLiteral("TX:R01:066")), 1);
   QVERIFY(window.LoopTimer->isActive());
   QVERIFY(!window.initTimer->isActive());
 }
