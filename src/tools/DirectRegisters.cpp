@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTimer>
 
 namespace {
@@ -87,6 +88,9 @@ bool TMainForm::IdentifyMakersEncoder() {
 }
 
 void TMainForm::ShowFamilyPages() {
+  // Hiding the shown page makes the page control select another one; the page the
+  // user watches stays when the encoder still has it.
+  QWidget *const shown = Page->currentWidget();
   HideEncoderPages();
   if (EncoderSignature.EDS_Common_bank_num != NoBank) SetPageVisible(TabEDS, true);
 
@@ -117,6 +121,7 @@ void TMainForm::ShowFamilyPages() {
     seDenominator->setValue(ZtDenominator);
     edUnit->setText(QStringLiteral("mm"));
   }
+  if (Page->isTabVisible(Page->indexOf(shown))) SelectPage(shown);
 }
 
 void TMainForm::CheckFirmware() {

@@ -30,6 +30,8 @@ class TestMainLoop : public QObject {
   void timeoutToleranceOnStatusPage_data();
   void timeoutToleranceOnStatusPage();
   void readsInterfaceOnSettingsPage();
+  void reidentificationKeepsTheShownPage_data();
+  void reidentificationKeepsTheShownPage();
   void userPageSwitchRestartsTheLoop();
   void lostPortHandsBackToDiscoveryAndReconnects();
   void frameLengthsSetTheScaling_data();
@@ -253,6 +255,37 @@ void TestMainLoop::readsInterfaceOnSettingsPage() {
   QVERIFY(CommLog.isEmpty());
   window.cbLogComms->setChecked(false);
   QVERIFY(!LogCommsEnabled);
+}
+
+void TestMainLoop::reidentificationKeepsTheShownPage_data() {
+  QTest::addColumn<QString>("profile");
+  QTest::addColumn<QString>("page");
+  QTest::newRow("NivUX status") << "nivux"
+                                << "TabNivUXStatus";
+  QTest::newRow("Dravo status") << "dravo"
+                                << "tabDravoStatus";
+}
+
+void TestMainLoop::reidentificationKeepsTheShownPage() {
+  QFETCH(QString, profile);
+  QFETCH(QString, page);
+  TSimulatedWindow rig(profile.toStdString());
+  QVERIFY(rig.identify());
+  TMainForm &window = rig.window;
+  QWidget *shown = window.Page->findChild<QWidget *>(page);
+  window.SelectPage(shown);
+  ReplyTimeoutMs = 30;
+
+  // One lost reply: the tick fails and the next one identifies the encoder again.
+  rig.setModel([](sim::Model &m) { m.setFaults(sim::Faults{.dropProbability = 1.0}); });
+  window.LoopTimerTimer();
+  QVERIFY(!window.EncoderConnected);
+  rig.setModel([](sim::Model &m) { m.setFaults({}); });
+  window.LoopTimerTimer();
+
+  QVERIFY(window.EncoderConnected);
+  QCOMPARE(window.Page->currentWidget(), shown);
+  QCOMPARE(window.lblStatus->text(), QString("Comm OK"));
 }
 
 void TestMainLoop::userPageSwitchRestartsTheLoop() {
