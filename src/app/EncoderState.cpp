@@ -10,6 +10,7 @@ void TMainForm::ResetEncoderState() {
   EncoderSignature.SCD_DataLength = 0;
   ResetDataSheetResults();
   EncoderConnected = false;
+  SelectedBank = NoBank;
 
   SelfCalCounterStart = 0;
   EncCycSample.fill(0xFFFF);

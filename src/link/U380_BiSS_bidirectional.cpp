@@ -11,6 +11,7 @@ quint8 SingleturnBits = 0;
 TEncoderPosition EncoderPosition;
 TEncoderSignature EncoderSignature;
 quint8 EncoderFamily = FamilyNivUX;
+quint16 SelectedBank = NoBank;
 
 quint8 EdsDataLength = 0;
 quint16 EdsProfileBank = NoBank;
@@ -93,11 +94,11 @@ bool WriteRegister(quint8 address, quint8 value) {
   const QByteArray command = write.bytes();
   QByteArray &reply = ReplyBuffer();
   const qint32 status = Transact(InterfacePort, command, 0, reply);
-  if (status != TransactOk) {
-    CommErrorText = CommErrorOfStatus(status);
-    return false;
-  }
-  return DecodeWriteReply(command, TrimReply(reply), CommErrorText);
+  const bool confirmed = status == TransactOk && DecodeWriteReply(command, TrimReply(reply), CommErrorText);
+  if (status != TransactOk) CommErrorText = CommErrorOfStatus(status);
+  // An unconfirmed selection may still have reached the encoder.
+  if (address == BankSelectRegister) SelectedBank = confirmed ? value : NoBank;
+  return confirmed;
 }
 
 bool WriteBlock(quint8 address, quint8 count) {
@@ -105,6 +106,8 @@ bool WriteBlock(quint8 address, quint8 count) {
     CommErrorText = QStringLiteral("Block write of more than 64 bytes refused");
     return false;
   }
+  const bool selectsBank = address <= BankSelectRegister && BankSelectRegister < address + count;
+  if (selectsBank) SelectedBank = NoBank;
   QByteArray &reply = ReplyBuffer();
   for (quint8 index = 0; index < count; ++index) {
     const Command fillCommand("Wbf", index, 2, WriteBuffer[index]);
@@ -123,7 +126,9 @@ bool WriteBlock(quint8 address, quint8 count) {
     CommErrorText = CommErrorOfStatus(status);
     return false;
   }
-  return DecodeCommitReply(commit, TrimReply(reply), CommErrorText);
+  if (!DecodeCommitReply(commit, TrimReply(reply), CommErrorText)) return false;
+  if (selectsBank) SelectedBank = WriteBuffer[BankSelectRegister - address];
+  return true;
 }
 
 quint32 BufferValue(quint8 first, quint8 count) {

@@ -157,6 +157,28 @@ class TestNivUXStatusPage : public QObject {
     QVERIFY(!form.btnNivUXClearPersistentStatus->isEnabled());
   }
 
+  // Any later bank selection (a data-sheet read, an identification) must not turn data
+  // of another bank into status bits.
+  void persistentStatusAfterAnotherBankWasSelected() {
+    NivUXPage page;
+    QVERIFY(page.open());
+    TMainForm &form = page.window;
+    page.setModel([](sim::Model &m) { m.setPersistentStatus(0x0020); });
+    form.cbNivUXShowPersistentStatus->setChecked(true);
+    page.tick();
+    QCOMPARE(form.pnlNivUXstatus->text(), QStringLiteral("0000000000100000"));
+
+    form.btnReadEDS->click();
+    page.setModel([](sim::Model &m) { QVERIFY(m.selectedBank() != 0); });
+    page.tick();
+    QCOMPARE(form.pnlNivUXstatus->text(), QStringLiteral("0000000000100000"));
+
+    form.btnReadDirect->click();
+    page.tick();
+    QCOMPARE(form.pnlNivUXstatus->text(), QStringLiteral("0000000000100000"));
+    QCOMPARE(form.pnlClipADC->color(), Colors::Grey);
+  }
+
   void failedReadEndsTheTick() {
     NivUXPage page;
     QVERIFY(page.open());

@@ -181,11 +181,14 @@ class TestProtocol : public QObject {
     else
       peer->answer(answer);
     EncoderPosition.ErrComm = 12345;
+    SelectedBank = 7;
 
     QCOMPARE(WriteRegister(0x40, 2), result);
     QCOMPARE(peer->takeCommands(), Commands{"Ws002:064"});
     QCOMPARE(CommErrorText, error);
     QCOMPARE(EncoderPosition.ErrComm, 12345);
+    // A selection that was not confirmed may or may not have happened.
+    QCOMPARE(SelectedBank, result ? quint16(2) : NoBank);
   }
 
   void writeBlock_data() {
