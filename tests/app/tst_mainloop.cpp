@@ -30,6 +30,7 @@ class TestMainLoop : public QObject {
   void timeoutToleranceOnStatusPage_data();
   void timeoutToleranceOnStatusPage();
   void readsInterfaceOnSettingsPage();
+  void logMemoKeepsTheLastLines();
   void reidentificationKeepsTheShownPage_data();
   void reidentificationKeepsTheShownPage();
   void userPageSwitchRestartsTheLoop();
@@ -255,6 +256,22 @@ void TestMainLoop::readsInterfaceOnSettingsPage() {
   QVERIFY(CommLog.isEmpty());
   window.cbLogComms->setChecked(false);
   QVERIFY(!LogCommsEnabled);
+}
+
+void TestMainLoop::logMemoKeepsTheLastLines() {
+  TSimulatedWindow rig("nivux");
+  QVERIFY(rig.identify());
+  TMainForm &window = rig.window;
+  window.cbLogComms->setChecked(true);
+  for (int line = 1; line <= 10100; ++line) window.AddToMemo(QString::number(line));
+  window.LoopTimerTimer();  // the tick's exchanges come last
+
+  const QStringList lines = MemoText(window).split('\n');
+  QVERIFY(lines.size() <= 10000);
+  QVERIFY(lines.first().toInt() > 100);
+  QVERIFY(lines.contains(QStringLiteral("10099")));
+  QVERIFY(lines.contains(QStringLiteral("RX:") + EncoderPosition.RxData));
+  QVERIFY(window.Memo1->toolTip().contains(QLatin1String("10,000")));
 }
 
 void TestMainLoop::reidentificationKeepsTheShownPage_data() {
