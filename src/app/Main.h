@@ -392,13 +392,15 @@ class TMainForm : public QMainWindow {
   double EncoderAirGap = 0.0;
 
   // ==== Register and memory tools ===================================================
-  // Direct registers: the read's steps after the 64 standard registers arrived;
-  // ShowStandardRegisters is true for the maker's manufacturer ID.
+  // Direct registers: the read, true when it succeeded, and its steps after the 64
+  // standard registers arrived; ShowStandardRegisters is true for the maker's
+  // manufacturer ID.
+  bool ReadDirectRegisters();
   bool ShowStandardRegisters();
   bool IdentifyMakersEncoder();
   void ShowFamilyPages();
   void CheckFirmware();
-  void FailDirectRead();
+  bool FailDirectRead();
   void WriteRegisterFromEdit(const QLineEdit *edit, quint8 address);
 
   // ==== Configuration and calibration ===============================================

@@ -97,14 +97,19 @@ void TMainForm::CheckEncoder(QByteArray &lastReply) {
   if (ReadRegisters(0x42, 1)) {
     pnl0x42->setText(RegisterHexText(RegisterBuffer[0]));
     if (RegisterBuffer[0] != 0) {
-      btnReadDirectClick();
+      const bool identified = ReadDirectRegisters();
+      if (identified)
+        qInfo().noquote() << QStringLiteral("Encoder identified: %1 (family %2)")
+                                 .arg(EncoderSignature.KVT_PartNumber.isEmpty()
+                                          ? lblManufIDTxt->text()
+                                          : EncoderSignature.KVT_PartNumber)
+                                 .arg(EncoderFamily);
+      else
+        qInfo().noquote()
+            << QStringLiteral("An encoder answers, but its identification failed: %1")
+                   .arg(QString(CommErrorText).replace(QLatin1String("\r\n"), QLatin1String(" ")));
       if (EncoderFamily != FamilyDeviceId) btnReadEDSClick();
       EncoderConnected = true;
-      qInfo().noquote() << QStringLiteral("Encoder identified: %1 (family %2)")
-                               .arg(EncoderSignature.KVT_PartNumber.isEmpty()
-                                        ? lblManufIDTxt->text()
-                                        : EncoderSignature.KVT_PartNumber)
-                               .arg(EncoderFamily);
       return;
     }
   }

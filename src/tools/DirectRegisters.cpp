@@ -20,7 +20,9 @@ constexpr quint16 ZtDenominator = 10000;
 
 }  // namespace
 
-void TMainForm::btnReadDirectClick() {
+void TMainForm::btnReadDirectClick() { ReadDirectRegisters(); }
+
+bool TMainForm::ReadDirectRegisters() {
   for (TPanel *panel : {pnl0x40, pnl0x41, pnl0x42, pnl0x44, pnl0x78, pnl0x7E, pnlKvtIdent, pnlKvtSerial,
                         pnlKvtExtSerial, pnlEncoderFWrev})
     panel->clear();
@@ -43,6 +45,7 @@ void TMainForm::btnReadDirectClick() {
     sePosSTlen->setValue(SingleturnBits);
   }
   ReportCommOk();
+  return true;
 }
 
 bool TMainForm::ShowStandardRegisters() {
@@ -141,10 +144,11 @@ void TMainForm::CheckFirmware() {
   lblEncoderExtSerial->setEnabled(gates.ExtendedSerial);
 }
 
-void TMainForm::FailDirectRead() {
+bool TMainForm::FailDirectRead() {
   ReportCommError();
   // A port that is gone is searched for again.
   if (EncoderPosition.ErrComm < TransactTimeout) initTimer->start();
+  return false;
 }
 
 void TMainForm::btn0x48wrClick() { WriteRegisterFromEdit(ed0x48, 0x48); }
