@@ -1,9 +1,9 @@
 #include "app/UserMessage.h"
 
-#include <QApplication>
+#include "app/Main.h"
 
 void ShowUserMessage(QWidget *parent, const QString &text, QMessageBox::Icon icon) {
-  QMessageBox box(icon, QApplication::applicationDisplayName(), text, QMessageBox::Ok, parent);
+  QMessageBox box(icon, QString::fromLatin1(TMainForm::ApplicationTitle), text, QMessageBox::Ok, parent);
   box.setObjectName(QStringLiteral("UserMessage"));
   box.exec();
 }
