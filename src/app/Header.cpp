@@ -44,11 +44,20 @@ void TMainForm::CreateHeader() {
   lblStatus->setWordWrap(true);
   fixLiveSize(lblStatus, 300, 58);
   lblStatus->setColor(Colors::buttonFace());
+  // What a new user needs while nothing answers; discovery shows and hides it.
+  CREATE(lblSearchHint,
+         "No interface found yet: check the cable and the terminal's messages, "
+         "or try lumivatra --simulate (see README).",
+         gInterfaceInfo);
+  setPointSize(lblSearchHint, 7);
+  lblSearchHint->setVisible(false);
   auto *info = new QGridLayout(gInterfaceInfo);
   info->setContentsMargins(6, 2, 6, 4);
+  info->setVerticalSpacing(2);
   info->addWidget(lblComPort, 0, 0);
   info->addWidget(lblInterfaceVer, 1, 0);
   info->addWidget(lblStatus, 0, 1, 2, 1);
+  info->addWidget(lblSearchHint, 2, 0, 1, 2);
   info->setColumnStretch(0, 1);
 
   CREATE(pnlComm, QString(), pnl1Top);

@@ -6,10 +6,12 @@
 
 #include "app/Widgets.h"
 
+#include <QHash>
 #include <QMainWindow>
 #include <QStringList>
 #include <array>
 
+enum class TPortProblem;
 class QCheckBox;
 class QCustomPlot;
 class QFileDialog;
@@ -68,7 +70,7 @@ class TMainForm : public QMainWindow {
   void HideEncoderPages();
   bool IsPageShown(const QWidget *page) const;
   static constexpr const char *WindowCaption = "Lumivatra for U380-4K";
-  // The task-bar title of the application, set by main().
+  // The application's own title, carried by its message boxes; captions do not show it.
   static constexpr const char *ApplicationTitle = "U380-4K bidirectional BiSS interface";
 
   // State every page shares.
@@ -90,6 +92,7 @@ class TMainForm : public QMainWindow {
   TLabel *lblComPort = nullptr;
   TLabel *lblInterfaceVer = nullptr;
   TLabel *lblStatus = nullptr;
+  TLabel *lblSearchHint = nullptr;  // shown while no interface answers
   TPanel *pnlComm = nullptr;
   TLabel *Image1 = nullptr;
   QFrame *pnl1 = nullptr;
@@ -362,6 +365,8 @@ class TMainForm : public QMainWindow {
   // ==== Interface link ==============================================================
   // Probes the candidate ports with "v"; true when the interface answered.
   bool FindInterface();
+  // Why each port was not the interface at the last search, as told on the terminal.
+  QHash<QString, TPortProblem> PortProblemsTold;
 
   // ==== Live monitoring =============================================================
   // Main loop steps; lastReply collects the tick's own replies for the error text.
