@@ -11,25 +11,14 @@
 
 using namespace PageParts;
 
-namespace {
-
-void paintBackground(QFrame *frame, const QColor &color) {
-  QPalette palette = frame->palette();
-  palette.setColor(QPalette::Window, color);
-  frame->setPalette(palette);
-  frame->setAutoFillBackground(true);
-}
-
-}  // namespace
-
 // The white header with the interface information, the orange strip under it and
 // the position strip above the page control.
 void TMainForm::CreateHeader() {
-  QWidget *client = centralWidget();
+  QWidget *client = Client;
 
   CREATE(pnl1Top, client);
   pnl1Top->setGeometry(WindowGeometry::HeaderRect);
-  paintBackground(pnl1Top, Colors::White);
+  setFixedBackground(pnl1Top, Colors::White);
 
   CREATE(gInterfaceInfo, "Interface info", pnl1Top);
   gInterfaceInfo->setGeometry(8, 2, 610, 80);
@@ -74,7 +63,7 @@ void TMainForm::CreateHeader() {
 
   CREATE(pnl2Mid, client);
   pnl2Mid->setGeometry(WindowGeometry::OrangeStripRect);
-  paintBackground(pnl2Mid, Colors::StripOrange);
+  setFixedBackground(pnl2Mid, Colors::StripOrange);
 
   CREATE(pnl1, client);
   pnl1->setGeometry(WindowGeometry::PositionStripRect);

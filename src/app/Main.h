@@ -48,6 +48,8 @@ class TMainForm : public QMainWindow {
   void PageChange();
   void Image1Click();
   void btnVpisSerijskeClick();
+  // The window's widths and heights, as sizes of its content; on a screen smaller than
+  // the content the window takes what the screen offers and the content scrolls.
   void SetCompactWidth();     // right edge of Page + 14 pixels: the right column is out of sight
   void SetFullWidth();        // DesignWidth
   void SetCollapsedHeight();  // header + orange strip + 15 pixels
@@ -333,6 +335,7 @@ class TMainForm : public QMainWindow {
 
  protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
+  void showEvent(QShowEvent *event) override;
 
  private:
   // ==== Application shell ===========================================================
@@ -354,6 +357,11 @@ class TMainForm : public QMainWindow {
   void CreateTabDravoConfig();
   void CreateTabDravoStatus();
   void CreateTabTest();
+  // The content of the window at its design size, inside a scroll area.
+  QWidget *Client = nullptr;
+  void SetClientSize(const QSize &size);
+  // The window as large as its content, or as the screen's available area allows.
+  void FitToScreen();
   // Forgets the previous encoder and the per-encoder state of every page; the only
   // place such state is reset.
   void ResetEncoderState();

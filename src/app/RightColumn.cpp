@@ -20,7 +20,7 @@ constexpr int LogMemoLines = 10000;
 // The column right of the pages, outside the compact width: the production panel
 // and the log memo. Both start hidden.
 void TMainForm::CreateRightColumn() {
-  QWidget *client = centralWidget();
+  QWidget *client = Client;
 
   CREATE(pnlProizvodnja, client);
   pnlProizvodnja->setGeometry(WindowGeometry::ProductionPanelRect);
