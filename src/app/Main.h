@@ -389,7 +389,7 @@ class TMainForm : public QMainWindow {
   // Creates the air-gap chart's series (called while page 6 is built).
   void CreateAirGapSeries();
 
-  bool LoopTickRunning = false;
+  bool LoopTickRunning = false;  // ticks never nest: one asked for meanwhile waits
   qint32 WAR_DisconnectCounter = 0;
   qint32 TestMtOld = 0;
   qint32 TestStOld = 0;

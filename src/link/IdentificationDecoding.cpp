@@ -27,6 +27,22 @@ QString Base36(quint32 number) {
   return text;
 }
 
+// Major, minor and comm as 16-bit words from first on, then the build in buildBytes.
+void DecodeVersion(const TBiSS_bank &bytes, int first, int buildBytes, TEncoderSignature &signature) {
+  signature.KVT_FWverMajor = quint32(Word(bytes, first, 2));
+  signature.KVT_FWverMinor = quint32(Word(bytes, first + 2, 2));
+  signature.KVT_FWverComm = quint32(Word(bytes, first + 4, 2));
+  signature.KVT_FWverSVN = quint32(Word(bytes, first + 6, buildBytes));
+}
+
+QString VersionText(const TEncoderSignature &signature) {
+  return QStringLiteral("%1.%2.%3.%4")
+      .arg(signature.KVT_FWverMajor)
+      .arg(signature.KVT_FWverMinor)
+      .arg(signature.KVT_FWverComm)
+      .arg(signature.KVT_FWverSVN);
+}
+
 void DecideFamilyByPartNumber(const QString &partNumber, quint8 &family) {
   if (partNumber.startsWith(QLatin1String("QD")))
     family = FamilyNivUX;
@@ -75,15 +91,8 @@ bool UsesOlderVersionLayout(quint8 family, const TBiSS_bank &words) {
 }
 
 void DecodeVersionWords(const TBiSS_bank &words, TEncoderSignature &signature) {
-  signature.KVT_FWverMajor = quint32(Word(words, 0, 2));
-  signature.KVT_FWverMinor = quint32(Word(words, 2, 2));
-  signature.KVT_FWverComm = quint32(Word(words, 4, 2));
-  signature.KVT_FWverSVN = quint32(Word(words, 6, 2));
-  signature.KVT_FWverStr = QStringLiteral("%1.%2.%3.%4")
-                               .arg(signature.KVT_FWverMajor)
-                               .arg(signature.KVT_FWverMinor)
-                               .arg(signature.KVT_FWverComm)
-                               .arg(signature.KVT_FWverSVN);
+  DecodeVersion(words, 0, 2, signature);
+  signature.KVT_FWverStr = VersionText(signature);
 }
 
 QString ExtendedSerialText(const TBiSS_bank &bank1) { return Text(bank1, 0, 16); }
@@ -91,18 +100,10 @@ QString ExtendedSerialText(const TBiSS_bank &bank1) { return Text(bank1, 0, 16);
 bool DecodeBank2Block(const TBiSS_bank &bank2, TEncoderSignature &signature) {
   signature.KVT_Serial = Text(bank2, 0, 16);
   signature.KVT_PartNumber = Text(bank2, 20, 20);
-  signature.KVT_FWverMajor = quint32(Word(bank2, 40, 2));
-  signature.KVT_FWverMinor = quint32(Word(bank2, 42, 2));
-  signature.KVT_FWverComm = quint32(Word(bank2, 44, 2));
-  signature.KVT_FWverSVN = quint32(Word(bank2, 46, 4));
+  DecodeVersion(bank2, 40, 4, signature);
   signature.KVT_FWverHash = quint32(Word(bank2, 50, 4));
-  signature.KVT_FWverStr = QStringLiteral("%1.%2.%3.%4.%5")
-                               .arg(signature.KVT_FWverMajor)
-                               .arg(signature.KVT_FWverMinor)
-                               .arg(signature.KVT_FWverComm)
-                               .arg(signature.KVT_FWverSVN)
-                               .arg(signature.KVT_FWverHash, 8, 16, QChar('0'))
-                               .toUpper();
+  signature.KVT_FWverStr = VersionText(signature) +
+                           QStringLiteral(".%1").arg(signature.KVT_FWverHash, 8, 16, QChar('0')).toUpper();
   quint8 sum = 0;
   for (int index = 0; index < 63; ++index) sum = quint8(sum + bank2[index]);
   return sum == bank2[63];
