@@ -18,6 +18,7 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   case $status in
     0) echo "Screenshot of the connected window: $shot" ;;
     2) echo "No encoder was identified in time; screenshot of the window as it was: $shot" ;;
+    3) echo "No interface was found in time; screenshot of the window as it was: $shot" ;;
     *) echo "Lumivatra ended with status $status." ;;
   esac
   exit "$status"

@@ -1,9 +1,12 @@
 // Lumivatra: starts the window, optionally on the built-in simulator.
 
 #include "app/Main.h"
+#include "Version.h"
+#include "app/Application.h"
 #include "app/Screenshot.h"
 #include "app/Simulation.h"
 #include "app/StartOptions.h"
+#include "link/U380_BiSS_bidirectional.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -16,14 +19,16 @@ int main(int argc, char *argv[]) {
   if (const TStartOptions early = ParseStartOptions(arguments, profiles); early.Help) {
     std::fputs(qPrintable(StartOptionsHelp(profiles)), stdout);
     return 0;
+  } else if (early.Version) {
+    std::printf("%s %s\n", TMainForm::WindowCaption, kFileVersion);
+    return 0;
   } else if (!early.Error.isEmpty()) {
     std::fprintf(stderr, "%s\n\n%s", qPrintable(early.Error), qPrintable(StartOptionsHelp(profiles)));
     return 2;
   }
 
   QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("lumivatra"));
-  QApplication::setApplicationDisplayName(QString::fromLatin1(TMainForm::ApplicationTitle));
+  SetUpApplication();
   // Qt has taken its own options (such as -platform) out of the arguments by now.
   const TStartOptions options = ParseStartOptions(QApplication::arguments().mid(1), profiles);
 
@@ -45,5 +50,9 @@ int main(int argc, char *argv[]) {
   if (!options.ScreenshotFile.isEmpty())
     SaveScreenshotWhenReady(&window, options.ScreenshotFile, options.QuitAfterMs);
   window.show();
-  return app.exec();
+  const int status = app.exec();
+  // However the loop ended (the window closed, --quit-after, a signal), the port is
+  // released, or its lock and exclusive mode would outlast the program.
+  ShutdownProtocol();
+  return status;
 }

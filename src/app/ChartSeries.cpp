@@ -44,11 +44,11 @@ TChartSeries::TChartSeries(QCustomPlot *plot, Style style, const QColor &color,
 }
 
 TChartSeries::~TChartSeries() {
-  // A chart that goes first has deleted its plottables already. The series, its child,
-  // goes while the chart is half destroyed, so only the plottables' guards are asked.
-  if (line_) line_->parentPlot()->removePlottable(line_);
+  // A chart that goes first has deleted its plottables already, and with them the
+  // pointers here; plottables still there mean the chart is still whole.
+  if (line_) plot_->removePlottable(line_);
   for (const Markers &markers : markers_)
-    if (markers.graph) markers.graph->parentPlot()->removePlottable(markers.graph);
+    if (markers.graph) plot_->removePlottable(markers.graph);
 }
 
 void TChartSeries::addPoint(double x, double y) { addPoint(x, y, color_); }
@@ -188,6 +188,4 @@ void TChartSeries::clearPlottables() {
   lastLinePixel_.reset();
 }
 
-void TChartSeries::queueReplot() {
-  if (plot_) plot_->replot(QCustomPlot::rpQueuedReplot);
-}
+void TChartSeries::queueReplot() { plot_->replot(QCustomPlot::rpQueuedReplot); }

@@ -42,8 +42,8 @@ class TChartSeries : public QObject {
     AsAdded,  // drawn in the order the points were added (a trace that may turn back)
   };
 
-  // The series is a child of plot and draws on its bottom and left axes. markerShape and
-  // markerSize apply to ColoredLine and Points.
+  // The series is a child of plot, so it never outlives it, and draws on its bottom and
+  // left axes. markerShape and markerSize apply to ColoredLine and Points.
   TChartSeries(QCustomPlot *plot, Style style, const QColor &color,
                QCPScatterStyle::ScatterShape markerShape = QCPScatterStyle::ssSquare, double markerSize = 5,
                Order order = Order::ByX);
@@ -111,7 +111,10 @@ class TChartSeries : public QObject {
   void clearPlottables();
   void queueReplot();
 
-  QPointer<QCustomPlot> plot_;
+  // Not a QPointer: a child is deleted while its plot's QWidget base is destroyed, when
+  // the plot's own part is already gone; the plottables' pointers tell whether the
+  // plot still has them.
+  QCustomPlot *const plot_;
   Style style_;
   QColor color_;
   QCPScatterStyle::ScatterShape markerShape_;

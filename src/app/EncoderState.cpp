@@ -11,11 +11,11 @@ void TMainForm::ResetEncoderState() {
   ResetDataSheetResults();
   EncoderConnected = false;
   ForgetConfiguration();
+  SelectedBank = NoBank;
 
   SelfCalCounterStart = 0;
   ClearCycleSamples(DebugView);
   ClearEnvelope(DebugView);
-  DebugBankReselect = false;
   EncoderResolution = 1.0;
   EncClockMhz = 72;
   EncDolzinaKode = 7;

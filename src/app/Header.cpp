@@ -11,25 +11,14 @@
 
 using namespace PageParts;
 
-namespace {
-
-void paintBackground(QFrame *frame, const QColor &color) {
-  QPalette palette = frame->palette();
-  palette.setColor(QPalette::Window, color);
-  frame->setPalette(palette);
-  frame->setAutoFillBackground(true);
-}
-
-}  // namespace
-
 // The white header with the interface information, the orange strip under it and
 // the position strip above the page control.
 void TMainForm::CreateHeader() {
-  QWidget *client = centralWidget();
+  QWidget *client = Client;
 
   CREATE(pnl1Top, client);
   pnl1Top->setGeometry(WindowGeometry::HeaderRect);
-  paintBackground(pnl1Top, Colors::White);
+  setFixedBackground(pnl1Top, Colors::White);
 
   CREATE(gInterfaceInfo, "Interface info", pnl1Top);
   gInterfaceInfo->setGeometry(8, 2, 610, 80);
@@ -44,11 +33,20 @@ void TMainForm::CreateHeader() {
   lblStatus->setWordWrap(true);
   fixLiveSize(lblStatus, 300, 58);
   lblStatus->setColor(Colors::buttonFace());
+  // What a new user needs while nothing answers; discovery shows and hides it.
+  CREATE(lblSearchHint,
+         "No interface found yet: check the cable and the terminal's messages, "
+         "or try lumivatra --simulate (see README).",
+         gInterfaceInfo);
+  setPointSize(lblSearchHint, 7);
+  lblSearchHint->setVisible(false);
   auto *info = new QGridLayout(gInterfaceInfo);
   info->setContentsMargins(6, 2, 6, 4);
+  info->setVerticalSpacing(2);
   info->addWidget(lblComPort, 0, 0);
   info->addWidget(lblInterfaceVer, 1, 0);
   info->addWidget(lblStatus, 0, 1, 2, 1);
+  info->addWidget(lblSearchHint, 2, 0, 1, 2);
   info->setColumnStretch(0, 1);
 
   CREATE(pnlComm, QString(), pnl1Top);
@@ -65,7 +63,7 @@ void TMainForm::CreateHeader() {
 
   CREATE(pnl2Mid, client);
   pnl2Mid->setGeometry(WindowGeometry::OrangeStripRect);
-  paintBackground(pnl2Mid, Colors::StripOrange);
+  setFixedBackground(pnl2Mid, Colors::StripOrange);
 
   CREATE(pnl1, client);
   pnl1->setGeometry(WindowGeometry::PositionStripRect);

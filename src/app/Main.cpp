@@ -2,6 +2,7 @@
 
 #include "Version.h"
 #include "app/Logo.h"
+#include "app/PageControl.h"
 #include "app/WindowGeometry.h"
 #include "link/Serial_driver.h"
 #include "link/U380_BiSS_bidirectional.h"
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -78,13 +80,17 @@ TMainForm::TMainForm(const QStringList &parameters, QWidget *parent) : QMainWind
   setWindowIcon(LumivatraIcon());
   setFont(QFont(QStringLiteral("Tahoma"), 8));
 
-  auto *client = new QWidget(this);
-  setCentralWidget(client);
+  // The content keeps its design size; the scroll area scrolls it only on a screen
+  // too small for it.
+  auto *scroller = new QScrollArea(this);
+  scroller->setFrameShape(QFrame::NoFrame);
+  scroller->setFocusPolicy(Qt::NoFocus);
+  Client = new QWidget;
+  scroller->setWidget(Client);
+  setCentralWidget(scroller);
 
-  CREATE(Page, client);
+  Page = createNamed<TPageControl>("Page", Client);
   Page->setGeometry(WindowGeometry::PageRect);
-  Page->setUsesScrollButtons(true);
-  Page->setElideMode(Qt::ElideNone);
   for (const PageEntry &entry : kPages) {
     QWidget *&page = this->*entry.member;
     page = createNamed<QWidget>(entry.name);
@@ -129,7 +135,7 @@ TMainForm::TMainForm(const QStringList &parameters, QWidget *parent) : QMainWind
   // Connected only now: adding the pages above changed the current page too.
   connect(Page, &QTabWidget::currentChanged, this, &TMainForm::PageChange);
 
-  setFixedSize(WindowGeometry::DesignSize);
+  SetClientSize(WindowGeometry::DesignSize);
   // Shortcuts act whatever control has the focus, so every key release of the
   // application is looked at before its receiver gets it.
   qApp->installEventFilter(this);
@@ -145,9 +151,9 @@ void TMainForm::FormCreate(const QStringList &parameters) {
   InterfacePort = InvalidPortHandle;
   ReplyTimeoutMs = 500;
 
-  DesignHeight = height();
+  DesignHeight = Client->height();
   SetCollapsedHeight();
-  DesignWidth = width();
+  DesignWidth = Client->width();
   SetCompactWidth();
 
   if (!parameters.isEmpty() && parameters.first().toUpper() == QLatin1String("/PROIZVODNJA")) {

@@ -11,10 +11,12 @@
 #include "tools/BankOperations.h"
 #include "tools/UserMemory.h"
 
+#include <QHash>
 #include <QMainWindow>
 #include <QStringList>
 #include <array>
 
+enum class TPortProblem;
 class QCheckBox;
 class QCloseEvent;
 class QCustomPlot;
@@ -59,6 +61,8 @@ class TMainForm : public QMainWindow {
   void PageChange();
   void Image1Click();
   void btnVpisSerijskeClick();
+  // The window's widths and heights, as sizes of its content; on a screen smaller than
+  // the content the window takes what the screen offers and the content scrolls.
   void SetCompactWidth();     // right edge of Page + 14 pixels: the right column is out of sight
   void SetFullWidth();        // DesignWidth
   void SetCollapsedHeight();  // header + orange strip + 15 pixels
@@ -85,7 +89,7 @@ class TMainForm : public QMainWindow {
   // True while a long operation runs (TOperationScope): nothing else may start then.
   bool OperationRunning() const { return OperationActive; }
   static constexpr const char *WindowCaption = "Lumivatra for U380-4K";
-  // The task-bar title of the application, set by main().
+  // The application's own title, carried by its message boxes; captions do not show it.
   static constexpr const char *ApplicationTitle = "U380-4K bidirectional BiSS interface";
 
   // State every page shares.
@@ -107,6 +111,7 @@ class TMainForm : public QMainWindow {
   TLabel *lblComPort = nullptr;
   TLabel *lblInterfaceVer = nullptr;
   TLabel *lblStatus = nullptr;
+  TLabel *lblSearchHint = nullptr;  // shown while no interface answers
   TPanel *pnlComm = nullptr;
   TLabel *Image1 = nullptr;
   QFrame *pnl1 = nullptr;
@@ -394,6 +399,7 @@ class TMainForm : public QMainWindow {
  protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
+  void showEvent(QShowEvent *event) override;
 
  private:
   // ==== Application shell ===========================================================
@@ -415,6 +421,11 @@ class TMainForm : public QMainWindow {
   void CreateTabDravoConfig();
   void CreateTabDravoStatus();
   void CreateTabTest();
+  // The content of the window at its design size, inside a scroll area.
+  QWidget *Client = nullptr;
+  void SetClientSize(const QSize &size);
+  // The window as large as its content, or as the screen's available area allows.
+  void FitToScreen();
   // Forgets the previous encoder and the per-encoder state of every page; the only
   // place such state is reset.
   void ResetEncoderState();
@@ -430,6 +441,8 @@ class TMainForm : public QMainWindow {
   // ==== Interface link ==============================================================
   // Probes the candidate ports with "v"; true when the interface answered.
   bool FindInterface();
+  // Why each port was not the interface at the last search, as told on the terminal.
+  QHash<QString, TPortProblem> PortProblemsTold;
 
   // ==== Live monitoring =============================================================
   // Main loop steps; lastReply collects the tick's own replies for the error text.
@@ -454,6 +467,7 @@ class TMainForm : public QMainWindow {
   bool StartRecordingFile(TRecordingMode mode);
   void ShowSuperFastSample(double elapsedMs);
 
+  bool LoopTickRunning = false;  // ticks never nest: one asked for meanwhile waits
   qint32 WAR_DisconnectCounter = 0;
   qint32 TestMtOld = 0;
   qint32 TestStOld = 0;
@@ -477,13 +491,15 @@ class TMainForm : public QMainWindow {
   QString RecordingDirectory;
 
   // ==== Register and memory tools ===================================================
-  // Direct registers: the read's steps after the 64 standard registers arrived;
-  // ShowStandardRegisters is true for the maker's manufacturer ID.
+  // Direct registers: the read, true when it succeeded, and its steps after the 64
+  // standard registers arrived; ShowStandardRegisters is true for the maker's
+  // manufacturer ID.
+  bool ReadDirectRegisters();
   bool ShowStandardRegisters();
   bool IdentifyMakersEncoder();
   void ShowFamilyPages();
   void CheckFirmware();
-  void FailDirectRead();
+  bool FailDirectRead();
   void WriteRegisterFromEdit(const QLineEdit *edit, quint8 address);
   // Saving a bank file: which file, its title and progress label, the first line of
   // its error message, and the operation that writes its data lines.
@@ -524,8 +540,7 @@ class TMainForm : public QMainWindow {
   void StopZeroPreset(const QString &reason);
 
   quint32 SelfCalCounterStart = 0;
-  // Sensor debug view: what it keeps between reads, and whether the hard-fault listing
-  // left another bank selected.
+  // Sensor debug view and what it keeps between reads.
   void CreateDebugSeries();
   bool DebugReadDue() const;
   // The main loop's debug branch; false when an exchange failed. fresh: the tick read
@@ -534,7 +549,6 @@ class TMainForm : public QMainWindow {
   TDebugBankOutcome ReadDebugView();
   void ShowTilt();
   TDebugViewState DebugView;
-  bool DebugBankReselect = false;
 
   // ==== Test tools ==================================================================
 };

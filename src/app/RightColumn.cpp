@@ -9,10 +9,18 @@
 
 using namespace PageParts;
 
+namespace {
+
+// The log memo keeps this many lines; older ones drop off the top, so a log left on
+// for hours cannot fill the memory.
+constexpr int LogMemoLines = 10000;
+
+}  // namespace
+
 // The column right of the pages, outside the compact width: the production panel
 // and the log memo. Both start hidden.
 void TMainForm::CreateRightColumn() {
-  QWidget *client = centralWidget();
+  QWidget *client = Client;
 
   CREATE(pnlProizvodnja, client);
   pnlProizvodnja->setGeometry(WindowGeometry::ProductionPanelRect);
@@ -39,6 +47,9 @@ void TMainForm::CreateRightColumn() {
   Memo1->setReadOnly(true);
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Memo1->setFont(QFont(QStringLiteral("Small Fonts"), 7));
+  Memo1->setMaximumBlockCount(LogMemoLines);
+  Memo1->setToolTip(
+      QStringLiteral("Log of errors and exchanges; the last %L1 lines are kept.").arg(LogMemoLines));
 }
 
 // The entered serial number is not processed further; only the result text empties.

@@ -1,6 +1,7 @@
 #include "app/Screenshot.h"
 
 #include "app/Main.h"
+#include "link/U380_BiSS_bidirectional.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -37,8 +38,12 @@ void SaveScreenshotWhenReady(TMainForm *window, const QString &file, int quitAft
       return;
     }
     qInfo().noquote() << "Screenshot saved to" << file;
-    if (!settled) qWarning().noquote() << "No encoder was identified within" << quitAfterMs << "ms";
-    QCoreApplication::exit(settled ? 0 : 2);
+    if (settled) return QCoreApplication::exit(0);
+    const bool interfaceFound = InterfacePort != InvalidPortHandle;
+    qWarning().noquote() << (interfaceFound ? "No encoder was identified within"
+                                            : "No interface found within")
+                         << quitAfterMs << "ms";
+    QCoreApplication::exit(interfaceFound ? 2 : 3);
   });
   poll->start(PollMs);
 }

@@ -2,8 +2,51 @@
 
 #include <QRegularExpression>
 
+namespace {
+
+// Options Qt takes out of the arguments itself; it accepts them with one dash or two.
+bool IsQtOption(const QString &name) {
+  static const QStringList QtOptions{"platform",
+                                     "platformpluginpath",
+                                     "platformtheme",
+                                     "plugin",
+                                     "qwindowgeometry",
+                                     "qwindowicon",
+                                     "qwindowtitle",
+                                     "geometry",
+                                     "title",
+                                     "icon",
+                                     "reverse",
+                                     "session",
+                                     "testability",
+                                     "style",
+                                     "stylesheet",
+                                     "widgetcount",
+                                     "qmljsdebugger",
+                                     "display",
+                                     "name",
+                                     "visual",
+                                     "ncols",
+                                     "cmap",
+                                     "nograb",
+                                     "dograb"};
+  return QtOptions.contains(name);
+}
+
+// "--name" or "--name=value": an option in the program's own form. A bare "--" is none.
+bool IsLongOption(const QString &argument) {
+  return argument.size() > 2 && argument.startsWith(QLatin1String("--"));
+}
+
+QString LongOptionName(const QString &argument) { return argument.mid(2).section(QChar('='), 0, 0); }
+
+}  // namespace
+
 TStartOptions ParseStartOptions(const QStringList &arguments, const QStringList &profiles) {
   TStartOptions options;
+  const auto fail = [&options](const QString &error) {
+    if (options.Error.isEmpty()) options.Error = error;
+  };
   for (qsizetype i = 0; i < arguments.size(); ++i) {
     const QString &argument = arguments[i];
     const bool hasNext = i + 1 < arguments.size();
@@ -13,12 +56,12 @@ TStartOptions ParseStartOptions(const QStringList &arguments, const QStringList 
       if (hasNext && !arguments[i + 1].startsWith(QChar('-')) && !arguments[i + 1].startsWith(QChar('/'))) {
         options.Profile = arguments[++i];
         if (!profiles.contains(options.Profile))
-          options.Error = QStringLiteral("Unknown simulator profile \"%1\"; choose one of: %2")
-                              .arg(options.Profile, profiles.join(QStringLiteral(", ")));
+          fail(QStringLiteral("Unknown simulator profile \"%1\"; choose one of: %2")
+                   .arg(options.Profile, profiles.join(QStringLiteral(", "))));
       }
     } else if (argument == QLatin1String("--screenshot")) {
       if (!hasNext) {
-        options.Error = QStringLiteral("--screenshot needs a file name");
+        fail(QStringLiteral("--screenshot needs a file name"));
         continue;
       }
       options.ScreenshotFile = arguments[++i];
@@ -26,23 +69,28 @@ TStartOptions ParseStartOptions(const QStringList &arguments, const QStringList 
       bool ok = false;
       options.QuitAfterMs = hasNext ? arguments[++i].toInt(&ok) : 0;
       if (!ok || options.QuitAfterMs <= 0)
-        options.Error = QStringLiteral("--quit-after needs a number of milliseconds");
+        fail(QStringLiteral("--quit-after needs a number of milliseconds"));
     } else if (argument == QLatin1String("--fw")) {
       static const QRegularExpression version(QStringLiteral("^\\d+\\.\\d+\\.\\d+\\.\\d+$"));
       options.Firmware = hasNext ? arguments[++i] : QString();
       if (!version.match(options.Firmware).hasMatch())
-        options.Error = QStringLiteral("--fw needs a version of four numbers, such as 2.5.8.9570");
+        fail(QStringLiteral("--fw needs a version of four numbers, such as 2.5.8.9570"));
     } else if (argument == QLatin1String("--part")) {
       options.PartNumber = hasNext ? arguments[++i] : QString();
-      if (options.PartNumber.isEmpty()) options.Error = QStringLiteral("--part needs a part number");
+      if (options.PartNumber.isEmpty()) fail(QStringLiteral("--part needs a part number"));
     } else if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
       options.Help = true;
+    } else if (argument == QLatin1String("--version")) {
+      options.Version = true;
     } else {
-      options.Parameters << argument;
+      if (IsLongOption(argument) && !IsQtOption(LongOptionName(argument)))
+        fail(QStringLiteral("Unknown option \"%1\"").arg(argument));
+      else
+        options.Parameters << argument;
     }
   }
   if (!options.Simulate && (!options.Firmware.isEmpty() || !options.PartNumber.isEmpty()))
-    options.Error = QStringLiteral("--fw and --part describe the simulated encoder; they need --simulate");
+    fail(QStringLiteral("--fw and --part describe the simulated encoder; they need --simulate"));
   return options;
 }
 
@@ -57,6 +105,8 @@ QString StartOptionsHelp(const QStringList &profiles) {
              "  --part TEXT           the simulated encoder's part number\n"
              "  --screenshot FILE     save the window as PNG once an encoder is identified, then quit\n"
              "  --quit-after MS       with --screenshot: stop waiting after MS milliseconds (default 8000)\n"
+             "  --version             show the program's version\n"
+             "  --help                show this text\n"
              "  /PROIZVODNJA          show the production panel\n"
              "Without --simulate, the USB serial ports and the paths in LUMIVATRA_PORTS are searched.\n")
       .arg(profiles.join(QStringLiteral(", ")));

@@ -7,7 +7,10 @@
 //   --part TEXT            with --simulate: the simulated encoder's part number
 //   --screenshot FILE      once an encoder is identified, save the window as PNG and quit
 //   --quit-after MS        with --screenshot: give up waiting after MS milliseconds
+//   --version              show the program's version
 //   --help                 show this text
+// Any other option of the "--" form is a mistake (Qt's own options excepted); every
+// other parameter goes to the window, which ignores what it does not know.
 
 #include <QString>
 #include <QStringList>
@@ -20,6 +23,7 @@ struct TStartOptions {
   QString ScreenshotFile;
   int QuitAfterMs = 8000;
   bool Help = false;
+  bool Version = false;
   QStringList Parameters;  // everything else, in order
   QString Error;           // empty when the options are usable
 };

@@ -1,6 +1,7 @@
 #include "app/Widgets.h"
 
 #include "app/Colors.h"
+#include "app/TextContrast.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -12,6 +13,19 @@
 
 QColor Colors::buttonFace() { return QApplication::palette().color(QPalette::Button); }
 
+void setFixedBackground(QWidget *widget, const QColor &color) {
+  const QColor text = ReadableTextColor(color);
+  QColor dimmed = text;
+  dimmed.setAlphaF(0.5);
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::Window, color);
+  palette.setColor(QPalette::Active, QPalette::WindowText, text);
+  palette.setColor(QPalette::Inactive, QPalette::WindowText, text);
+  palette.setColor(QPalette::Disabled, QPalette::WindowText, dimmed);
+  widget->setPalette(palette);
+  widget->setAutoFillBackground(true);
+}
+
 TLabel::TLabel(const QString &caption, QWidget *parent) : QLabel(caption, parent) {}
 
 // Pages recolour their lamps on every tick; a new palette restyles and repaints the
@@ -19,10 +33,7 @@ TLabel::TLabel(const QString &caption, QWidget *parent) : QLabel(caption, parent
 void TLabel::setColor(const QColor &color) {
   if (color == color_ && autoFillBackground()) return;
   color_ = color;
-  QPalette palette = this->palette();
-  palette.setColor(QPalette::Window, color);
-  setPalette(palette);
-  setAutoFillBackground(true);
+  setFixedBackground(this, color);
 }
 
 void TLabel::mouseReleaseEvent(QMouseEvent *event) {

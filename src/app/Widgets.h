@@ -10,12 +10,17 @@
 
 class QButtonGroup;
 
+// Paints the widget (and, through it, its children) on a fixed colour with text that
+// stays readable on it whatever the desktop's theme; disabled text is dimmed toward the
+// background.
+void setFixedBackground(QWidget *widget, const QColor &color);
+
 // A label with a click and a double-click signal.
 class TLabel : public QLabel {
   Q_OBJECT
  public:
   explicit TLabel(const QString &caption = {}, QWidget *parent = nullptr);
-  // The background colour; an opaque label shows it.
+  // The background colour, with a text colour to match; an opaque label shows it.
   void setColor(const QColor &color);
   QColor color() const { return color_; }
 

@@ -72,13 +72,11 @@ void TMainForm::btnNivUXDebugReadClick() {
 
 // Reads bank 223 and redraws the page; a bank that is not open leaves it as it was.
 TDebugBankOutcome TMainForm::ReadDebugView() {
-  // With the page shown and the persistent status off, the page switch has selected
-  // the bank already, unless the hard-fault listing selected another one since.
-  const bool selected = IsPageShown(TabNivUXDebug) && !cbNivUXShowPersistentStatus->isChecked();
+  // The page switch selects the bank; anything since (the persistent status, the
+  // hard-fault listing, a restart) may have selected another one.
   TBiSS_bank bank{};
-  const TDebugBankOutcome outcome = ReadSensorDebugBank(!selected || DebugBankReselect, bank);
+  const TDebugBankOutcome outcome = ReadSensorDebugBank(SelectedBank != SensorDebugBank, bank);
   if (outcome == TDebugBankOutcome::Failed) return outcome;
-  DebugBankReselect = false;
   if (outcome == TDebugBankOutcome::BankClosed) return outcome;
 
   const qint32 codeLength = EncDolzinaKode;
@@ -146,8 +144,6 @@ void TMainForm::btnNivUXDebugUnlockClick() {
 }
 
 void TMainForm::btnNivUXReadHardFaultClick() {
-  // Whatever happens now, the debug bank is not the selected one any more.
-  DebugBankReselect = true;
   std::array<TBiSS_bank, 2> banks{};
   switch (ReadHardFaultBanks(banks)) {
     case TDebugBankOutcome::Failed:

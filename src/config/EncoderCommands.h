@@ -11,7 +11,6 @@
 #include <QString>
 #include <functional>
 
-inline constexpr quint8 BankSelectRegister = 0x40;
 inline constexpr quint8 KeyRegister = 0x48;
 inline constexpr quint8 CommandRegister = 0x49;
 // The encoder runs the command written to the command register right after this key.

@@ -17,6 +17,19 @@ bool IsHexText(QByteArrayView text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return HexDigitValue(c) >= 0; });
 }
 
+// remainder of i * x^6 divided by x^6 + x + 1, for every 6-bit i
+constexpr std::array<quint8, 64> BissCrc6Table = [] {
+  std::array<quint8, 64> table{};
+  for (unsigned i = 0; i < 64; ++i) {
+    unsigned remainder = i;
+    for (int bit = 0; bit < 6; ++bit)
+      remainder = (remainder & 0x20) ? ((remainder << 1) ^ 0x43) : (remainder << 1);
+    table[i] = quint8(remainder & 0x3F);
+  }
+  return table;
+}();
+static_assert(BissCrc6Table[1] == 3 && BissCrc6Table[32] == 35 && BissCrc6Table[63] == 2);
+
 QLatin1String Latin1(QByteArrayView bytes) { return QLatin1String(bytes.data(), bytes.size()); }
 
 // text := bytes in upper case, reusing text's storage.
@@ -60,6 +73,16 @@ int BankEndByteCount(QByteArrayView reply) {
 
 }  // namespace
 
+quint8 BissCrc6(qint32 groups, quint64 data) {
+  quint8 crc = 0;
+  for (qint32 group = groups - 1; group >= 0; --group) {
+    // Groups above the 64 data bits are zero padding.
+    const quint64 bits = group * 6 < 64 ? (data >> (group * 6)) & 0x3F : 0;
+    crc = BissCrc6Table[crc ^ bits];
+  }
+  return crc;
+}
+
 QByteArrayView TrimReply(QByteArrayView reply) {
   const auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
   qsizetype begin = 0;
@@ -78,20 +101,23 @@ bool DecodeReadReply(QByteArrayView command, QByteArrayView trimmedReply, quint8
     return Fail(errorText, "Address > 127 or DataLength > 64\r\nCMD: ", command, reply);
 
   const bool complete = reply.startsWith("0:00:");
+  const bool bankEnd = reply.startsWith('1');
   int toTake = count;
-  if (reply.startsWith('1')) {
+  if (bankEnd) {
     errorText = FailureText("End of bank reached\r\nCMD: ", command, reply);
     toTake = BankEndByteCount(reply);
     if (toTake == 0) {
       errorText += QLatin1String("\r\nNo data read");
       return false;
     }
-  } else if (!complete) {
+  } else if (!reply.startsWith('0')) {
     return Fail(errorText, "Unexpected result\r\nCMD: ", command, reply);
   }
 
+  // A good reply cut short ("0", "0:00") is short of data.
   if (reply.size() != 2 * qsizetype(count) + 5)
     return Fail(errorText, "Not enough data received back\r\nCMD: ", command, reply);
+  if (!complete && !bankEnd) return Fail(errorText, "Unexpected result\r\nCMD: ", command, reply);
   // A bank end never holds more bytes than were asked for, nor more than one bank.
   toTake = std::min({toTake, int(count), int(buffer.size())});
   if (toTake <= 0) return false;

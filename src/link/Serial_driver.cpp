@@ -1,6 +1,8 @@
 #include "link/Serial_driver.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QSerialPort>
 
 #include <memory>
@@ -142,6 +144,18 @@ qint32 ReceiveMore(QSerialPort *port, const QDeadlineTimer &deadline, QByteArray
 }
 #endif
 
+// Qt reports a port this user may not open and one another program holds (its lock
+// file, or its exclusive mode) alike, as a permission error; the file's access tells
+// them apart.
+TPortProblem OpenFailure(const QString &path, QSerialPort::SerialPortError error) {
+  if (error == QSerialPort::DeviceNotFoundError || !QFileInfo::exists(path)) return TPortProblem::NotFound;
+  if (error != QSerialPort::PermissionError) return TPortProblem::CannotOpen;
+#ifdef Q_OS_UNIX
+  if (::access(QFile::encodeName(path).constData(), R_OK | W_OK) != 0) return TPortProblem::PermissionDenied;
+#endif
+  return TPortProblem::InUse;
+}
+
 // Steps shared by Transact and ReceiveReply: collect bytes until the reply is
 // complete, the time-out passes or the port fails; log what arrived.
 qint32 CollectReply(QSerialPort *port, quint32 expectedLength, QByteArray &reply) {
@@ -178,7 +192,7 @@ bool PurgePort(TPortHandle port) {
   return port->clear(QSerialPort::Input);
 }
 
-TPortHandle OpenPort(const QString &path) {
+TPortHandle OpenPort(const QString &path, TPortProblem *problem) {
   // Set before open() so that opening fails when the line settings cannot be applied.
   auto port = std::make_unique<QSerialPort>();
   port->setPortName(path);
@@ -187,8 +201,9 @@ TPortHandle OpenPort(const QString &path) {
   port->setParity(QSerialPort::NoParity);
   port->setStopBits(QSerialPort::OneStop);
   port->setFlowControl(QSerialPort::NoFlowControl);
-  if (!port->open(QIODevice::ReadWrite)) return InvalidPortHandle;
-  return port.release();
+  if (port->open(QIODevice::ReadWrite)) return port.release();
+  if (problem != nullptr) *problem = OpenFailure(path, port->error());
+  return InvalidPortHandle;
 }
 
 bool ClosePort(TPortHandle &port) {

@@ -5,6 +5,8 @@
 // Waiting blocks on the port and ends the moment the reply is complete. The module
 // holds no port of its own; every call takes the port handle.
 
+#include "link/PortProblems.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -40,8 +42,9 @@ bool ReceiveReply(TPortHandle port, quint32 expectedLength, QByteArray &reply);
 bool PurgePort(TPortHandle port);
 
 // Opens a serial device by its path exclusively at 115200 baud 8N1. Returns
-// InvalidPortHandle when it cannot be opened or its line settings cannot be set.
-TPortHandle OpenPort(const QString &path);
+// InvalidPortHandle when it cannot be opened or its line settings cannot be set, and
+// then, when problem is given, says why.
+TPortHandle OpenPort(const QString &path, TPortProblem *problem = nullptr);
 
 // Closes and frees the port; the handle becomes invalid. False for an invalid handle.
 bool ClosePort(TPortHandle &port);

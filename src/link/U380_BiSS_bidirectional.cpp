@@ -11,6 +11,7 @@ quint8 SingleturnBits = 0;
 TEncoderPosition EncoderPosition;
 TEncoderSignature EncoderSignature;
 quint8 EncoderFamily = FamilyNivUX;
+quint16 SelectedBank = NoBank;
 
 quint8 EdsDataLength = 0;
 quint16 EdsProfileBank = NoBank;
@@ -59,19 +60,6 @@ QByteArray &ReplyBuffer() {
 
 QString CommErrorOfStatus(qint32 status) { return QStringLiteral("USB Comm Err ") + QString::number(status); }
 
-// remainder of i * x^6 divided by x^6 + x + 1, for every 6-bit i
-constexpr std::array<quint8, 64> BissCrc6Table = [] {
-  std::array<quint8, 64> table{};
-  for (unsigned i = 0; i < 64; ++i) {
-    unsigned remainder = i;
-    for (int bit = 0; bit < 6; ++bit)
-      remainder = (remainder & 0x20) ? ((remainder << 1) ^ 0x43) : (remainder << 1);
-    table[i] = quint8(remainder & 0x3F);
-  }
-  return table;
-}();
-static_assert(BissCrc6Table[1] == 3 && BissCrc6Table[32] == 35 && BissCrc6Table[63] == 2);
-
 }  // namespace
 
 void RequestPosition() {
@@ -106,11 +94,11 @@ bool WriteRegister(quint8 address, quint8 value) {
   const QByteArray command = write.bytes();
   QByteArray &reply = ReplyBuffer();
   const qint32 status = Transact(InterfacePort, command, 0, reply);
-  if (status != TransactOk) {
-    CommErrorText = CommErrorOfStatus(status);
-    return false;
-  }
-  return DecodeWriteReply(command, TrimReply(reply), CommErrorText);
+  const bool confirmed = status == TransactOk && DecodeWriteReply(command, TrimReply(reply), CommErrorText);
+  if (status != TransactOk) CommErrorText = CommErrorOfStatus(status);
+  // An unconfirmed selection may still have reached the encoder.
+  if (address == BankSelectRegister) SelectedBank = confirmed ? value : NoBank;
+  return confirmed;
 }
 
 bool WriteBlock(quint8 address, quint8 count) {
@@ -118,6 +106,8 @@ bool WriteBlock(quint8 address, quint8 count) {
     CommErrorText = QStringLiteral("Block write of more than 64 bytes refused");
     return false;
   }
+  const bool selectsBank = address <= BankSelectRegister && BankSelectRegister < address + count;
+  if (selectsBank) SelectedBank = NoBank;
   QByteArray &reply = ReplyBuffer();
   for (quint8 index = 0; index < count; ++index) {
     const Command fillCommand("Wbf", index, 2, WriteBuffer[index]);
@@ -136,7 +126,9 @@ bool WriteBlock(quint8 address, quint8 count) {
     CommErrorText = CommErrorOfStatus(status);
     return false;
   }
-  return DecodeCommitReply(commit, TrimReply(reply), CommErrorText);
+  if (!DecodeCommitReply(commit, TrimReply(reply), CommErrorText)) return false;
+  if (selectsBank) SelectedBank = WriteBuffer[BankSelectRegister - address];
+  return true;
 }
 
 quint32 BufferValue(quint8 first, quint8 count) {
@@ -147,16 +139,6 @@ quint32 BufferValue(quint8 first, quint8 count) {
 }
 
 QString BufferValueText(quint8 first, quint8 count) { return QString::number(BufferValue(first, count)); }
-
-quint8 BissCrc6(qint32 groups, quint64 data) {
-  quint8 crc = 0;
-  for (qint32 group = groups - 1; group >= 0; --group) {
-    // Groups above the 64 data bits are zero padding.
-    const quint64 bits = group * 6 < 64 ? (data >> (group * 6)) & 0x3F : 0;
-    crc = BissCrc6Table[crc ^ bits];
-  }
-  return crc;
-}
 
 void ResetDataSheetResults() {
   EdsProfileBank = NoBank;

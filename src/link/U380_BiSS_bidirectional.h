@@ -72,6 +72,13 @@ extern TEncoderPosition EncoderPosition;
 extern TEncoderSignature EncoderSignature;
 extern quint8 EncoderFamily;  // FamilyNivUX at start
 
+// Register 0x40 maps a bank onto 0x00-0x3F.
+inline constexpr quint8 BankSelectRegister = 0x40;
+// The bank the last write to 0x40 selected; NoBank when another bank may be selected
+// (at start, after a failed selection, a new connection or a restart of the encoder).
+// Every bank selection goes through WriteRegister or WriteBlock, which keep it.
+extern quint16 SelectedBank;
+
 // Results of the data-sheet read (EDS page). Kept here because identification also
 // sets the data length of an encoder that has no data sheet.
 extern quint8 EdsDataLength;

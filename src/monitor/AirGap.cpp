@@ -36,6 +36,17 @@ float FoldAngle(double position) {
   return angle;
 }
 
+double AngleAxisTickStep(double span) {
+  constexpr double WholeTurn = 360.0;
+  constexpr double WholeTurnStep = 45.0;
+  if (span == WholeTurn || !std::isfinite(span) || span <= 0) return WholeTurnStep;
+  const double least = span / AngleAxisMaxSteps;
+  const double decade = std::pow(10.0, std::floor(std::log10(least)));
+  for (const double factor : {1.0, 2.0, 2.5, 5.0})
+    if (factor * decade >= least) return factor * decade;
+  return 10.0 * decade;
+}
+
 QString AirGapStatisticsText(const TEncoderSignature &signature, const std::vector<double> &airGaps) {
   const QString newline = QStringLiteral("\r\n");
   QString text = QStringLiteral("Part number: ") + signature.KVT_PartNumber + newline +

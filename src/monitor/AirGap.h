@@ -27,6 +27,12 @@ qint32 SignalLevelFromRegister(quint32 value);
 // precision. Folding is done by remainder, so any position folds in constant time.
 float FoldAngle(double position);
 
+// The step between the labels of the air-gap chart's angle axis for a span of that
+// axis: 45 for a whole turn in degrees, otherwise 1, 2, 2.5 or 5 times a power of ten
+// giving at most AngleAxisMaxSteps steps, so no scaling can crowd the axis.
+inline constexpr int AngleAxisMaxSteps = 8;
+double AngleAxisTickStep(double span);
+
 // The air-gap chart's statistics for the clipboard: identification lines, then min,
 // max and mean of the air gaps rounded half to even, or a note when there are 20
 // points or fewer.

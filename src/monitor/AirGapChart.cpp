@@ -52,6 +52,8 @@ void TMainForm::cbAinstallDrawClick() {
   // A family 5 encoder measures in its own unit: one singleturn period of it.
   const double period = EncoderFamily == FamilyZT ? EncoderSTmaxCount * EncoderResolution : 360.0;
   chartAinstall->xAxis->setRangeUpper(period);
+  if (const auto ticker = qSharedPointerDynamicCast<QCPAxisTickerFixed>(chartAinstall->xAxis->ticker()))
+    ticker->setTickStep(AngleAxisTickStep(chartAinstall->xAxis->range().size()));
   chartAinstall->replot(QCustomPlot::rpQueuedReplot);
 }
 

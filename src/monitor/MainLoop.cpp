@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QTextCursor>
 #include <QTimer>
 
@@ -38,7 +39,11 @@ constexpr quint32 StatusLatchTicks = 20;
 }  // namespace
 
 void TMainForm::LoopTimerTimer() {
+  // A tick asked for while one runs (a page switch during the encoder check's pause
+  // starts the timer) runs after it, never inside it.
+  if (LoopTickRunning) return LoopTimer->start();
   LoopTimer->stop();
+  const QScopedValueRollback running(LoopTickRunning, true);
   EncoderPosition.ErrComm = NothingExchanged;
   QByteArray lastReply;
 
@@ -95,14 +100,19 @@ void TMainForm::CheckEncoder(QByteArray &lastReply) {
   if (ReadRegisters(0x42, 1)) {
     pnl0x42->setText(RegisterHexText(RegisterBuffer[0]));
     if (RegisterBuffer[0] != 0) {
-      btnReadDirectClick();
+      const bool identified = ReadDirectRegisters();
+      if (identified)
+        qInfo().noquote() << QStringLiteral("Encoder identified: %1 (family %2)")
+                                 .arg(EncoderSignature.KVT_PartNumber.isEmpty()
+                                          ? lblManufIDTxt->text()
+                                          : EncoderSignature.KVT_PartNumber)
+                                 .arg(EncoderFamily);
+      else
+        qInfo().noquote()
+            << QStringLiteral("An encoder answers, but its identification failed: %1")
+                   .arg(QString(CommErrorText).replace(QLatin1String("\r\n"), QLatin1String(" ")));
       if (EncoderFamily != FamilyDeviceId) btnReadEDSClick();
       EncoderConnected = true;
-      qInfo().noquote() << QStringLiteral("Encoder identified: %1 (family %2)")
-                               .arg(EncoderSignature.KVT_PartNumber.isEmpty()
-                                        ? lblManufIDTxt->text()
-                                        : EncoderSignature.KVT_PartNumber)
-                               .arg(EncoderFamily);
       return;
     }
   }
@@ -193,6 +203,7 @@ void TMainForm::FailLoopTick(const QByteArray &lastReply) {
   EncoderConnected = false;
   if (EncoderPosition.ErrComm < TransactTimeout) {
     qInfo().noquote() << QStringLiteral("Interface lost (%1); searching again").arg(EncoderPosition.ErrComm);
+    LoopTimer->stop();  // a tick asked for meanwhile would search alongside discovery
     initTimer->start();
   } else {
     RestartLoopUnlessCycling();

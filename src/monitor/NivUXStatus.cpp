@@ -36,7 +36,8 @@ constexpr TPanel *TMainForm::*NivUXLampPanels[NivUXLampCount] = {
 // block, the other families a 16-bit word and a 7-register block.
 struct StatusMap {
   quint8 liveWord;
-  quint8 persistentWord;  // of bank 0 for the 16-bit families
+  quint8 persistentWord;
+  bool persistentInBank0;  // the 16-bit families keep the persistent word in bank 0
   quint8 wordLength;
   quint8 block;
   quint8 blockLength;
@@ -44,8 +45,8 @@ struct StatusMap {
   quint8 velocityLength;  // and the velocity follows the signal level
 };
 
-constexpr StatusMap Family3Map{0x4A, 0x58, 4, 0x4E, 10, 4, 4};
-constexpr StatusMap Family16Map{0x4A, 0x2C, 2, 0x4C, 7, 2, 2};
+constexpr StatusMap Family3Map{0x4A, 0x58, false, 4, 0x4E, 10, 4, 4};
+constexpr StatusMap Family16Map{0x4A, 0x2C, true, 2, 0x4C, 7, 2, 2};
 
 qint32 SignedValue(quint8 first, quint8 count) {
   const quint32 value = BufferValue(first, count);
@@ -61,8 +62,11 @@ bool TMainForm::NivUXStatusStep() {
   pnlNivUXvelocity->clear();
 
   const StatusMap &map = EncoderFamily == FamilyNivUXBank2 ? Family3Map : Family16Map;
-  const quint8 wordAddress = cbNivUXShowPersistentStatus->isChecked() ? map.persistentWord : map.liveWord;
-  if (!ReadRegisters(wordAddress, map.wordLength)) return false;
+  const bool persistent = cbNivUXShowPersistentStatus->isChecked();
+  // Any tool may have selected another bank since; its bytes are no status.
+  if (persistent && map.persistentInBank0 && SelectedBank != 0 && !WriteRegister(BankSelectRegister, 0))
+    return false;
+  if (!ReadRegisters(persistent ? map.persistentWord : map.liveWord, map.wordLength)) return false;
   const quint32 word = BufferValue(0, map.wordLength);
   pnlNivUXstatus->setText(ToBinaryText(16, word));
 
@@ -102,7 +106,7 @@ void TMainForm::cbNivUXShowPersistentStatusClick() {
   const bool persistent = cbNivUXShowPersistentStatus->isChecked();
   btnNivUXClearPersistentStatus->setEnabled(persistent);
   // The persistent word of the 16-bit families lies in bank 0.
-  if (persistent && EncoderConnected) WriteRegister(0x40, 0);
+  if (persistent && EncoderConnected) WriteRegister(BankSelectRegister, 0);
 }
 
 void TMainForm::btnNivUXClearPersistentStatusClick() {

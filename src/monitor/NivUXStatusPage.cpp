@@ -14,7 +14,8 @@ using namespace PageParts;
 
 namespace {
 
-// The air-gap chart: angle 0..360 in steps of 45 against the air gap in µm.
+// The air-gap chart: angle 0..360 in steps of 45 against the air gap in µm (the
+// reference lines set the angle axis to the encoder's own turn).
 void shapeAirGapChart(QCustomPlot *chart) {
   chart->setBackground(Qt::white);
   chart->legend->setVisible(false);

@@ -16,8 +16,6 @@ bool ReadBank(quint16 number, TBiSS_bank &bank) {
 TDataSheetOutcome ReadDataSheet(quint16 commonBank, bool profileIsBP3, TDataSheetRead &read,
                                 const TCommonPartArrived &commonArrived) {
   ResetDataSheetResults();
-  MultiturnBits = 0;
-  SingleturnBits = 0;
   if (commonBank == NoBank) return TDataSheetOutcome::NoDataSheet;
 
   if (!ReadBank(commonBank, read.Common)) return TDataSheetOutcome::Failed;

@@ -26,8 +26,10 @@ using TCommonPartArrived = std::function<void(const TBiSS_bank &common)>;
 
 // Reads the common part from commonBank and, when the encoder reports profile BP3
 // (profileIsBP3) and the common part names a bank that can hold it, the profile.
-// Starts by forgetting the last results and the frame lengths, and leaves the new
-// results in the module values (EdsProfileBank, UserBankStart, UserBankEnd,
-// EdsDataLength, both checksum flags, MultiturnBits, SingleturnBits).
+// Starts by forgetting the last results and leaves the new ones in the module values
+// (EdsProfileBank, UserBankStart, UserBankEnd, EdsDataLength, both checksum flags).
+// The frame lengths (MultiturnBits, SingleturnBits) change only with a complete read:
+// a read that stops early keeps the lengths in use, so the position is never decoded
+// from a frame of 0 bits.
 TDataSheetOutcome ReadDataSheet(quint16 commonBank, bool profileIsBP3, TDataSheetRead &read,
                                 const TCommonPartArrived &commonArrived = {});

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTimer>
 
 namespace {
@@ -19,7 +20,9 @@ constexpr quint16 ZtDenominator = 10000;
 
 }  // namespace
 
-void TMainForm::btnReadDirectClick() {
+void TMainForm::btnReadDirectClick() { ReadDirectRegisters(); }
+
+bool TMainForm::ReadDirectRegisters() {
   for (TPanel *panel : {pnl0x40, pnl0x41, pnl0x42, pnl0x44, pnl0x78, pnl0x7E, pnlKvtIdent, pnlKvtSerial,
                         pnlKvtExtSerial, pnlEncoderFWrev})
     panel->clear();
@@ -44,6 +47,7 @@ void TMainForm::btnReadDirectClick() {
     sePosSTlen->setValue(SingleturnBits);
   }
   ReportCommOk();
+  return true;
 }
 
 bool TMainForm::ShowStandardRegisters() {
@@ -89,6 +93,9 @@ bool TMainForm::IdentifyMakersEncoder() {
 }
 
 void TMainForm::ShowFamilyPages() {
+  // Hiding the shown page makes the page control select another one; the page the
+  // user watches stays when the encoder still has it.
+  QWidget *const shown = Page->currentWidget();
   HideEncoderPages();
   if (EncoderSignature.EDS_Common_bank_num != NoBank) SetPageVisible(TabEDS, true);
 
@@ -119,6 +126,7 @@ void TMainForm::ShowFamilyPages() {
     seDenominator->setValue(ZtDenominator);
     edUnit->setText(QStringLiteral("mm"));
   }
+  if (Page->isTabVisible(Page->indexOf(shown))) SelectPage(shown);
 }
 
 void TMainForm::CheckFirmware() {
@@ -138,10 +146,11 @@ void TMainForm::CheckFirmware() {
   lblEncoderExtSerial->setEnabled(gates.ExtendedSerial);
 }
 
-void TMainForm::FailDirectRead() {
+bool TMainForm::FailDirectRead() {
   ReportCommError();
   // A port that is gone is searched for again.
   if (EncoderPosition.ErrComm < TransactTimeout) initTimer->start();
+  return false;
 }
 
 void TMainForm::btn0x48wrClick() { WriteRegisterFromEdit(ed0x48, 0x48); }

@@ -90,6 +90,7 @@ struct TFirmwareGates {
 
 TFirmwareGates FirmwareGates(quint8 family, const TEncoderSignature &signature);
 
-// The value typed into the key or command edit: decimal, or hexadecimal with "0x";
-// nullopt when it is not a number from 0 to 255.
+// The value typed into the key or command edit: blanks around, then decimal digits or
+// "0x" and hexadecimal digits (either case), and nothing else; nullopt for any other
+// text and for a value above 255.
 std::optional<quint8> ParseRegisterByte(const QString &text);

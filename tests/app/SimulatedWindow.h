@@ -42,6 +42,32 @@ class TMessageCatcher {
   QTimer timer_;
 };
 
+// Collects the lines the program prints on the terminal (its info messages) while it
+// lives; other messages go on to the test's own handler.
+class TTerminalLines {
+ public:
+  TTerminalLines() : previous_(qInstallMessageHandler(&Collect)) { Instance = this; }
+  ~TTerminalLines() {
+    qInstallMessageHandler(previous_);
+    Instance = nullptr;
+  }
+  TTerminalLines(const TTerminalLines &) = delete;
+  TTerminalLines &operator=(const TTerminalLines &) = delete;
+
+  QStringList lines;
+  QStringList containing(const QString &text) const { return lines.filter(text); }
+
+ private:
+  static void Collect(QtMsgType type, const QMessageLogContext &context, const QString &text) {
+    if (type == QtInfoMsg)
+      Instance->lines << text;
+    else
+      Instance->previous_(type, context, text);
+  }
+  inline static TTerminalLines *Instance = nullptr;
+  QtMessageHandler previous_;
+};
+
 // Keeps the machine's own serial devices out of the candidate list.
 inline void IsolateFromRealPorts() { qputenv("LUMIVATRA_PORTS", "/nonexistent/lumivatra-test-port"); }
 

@@ -24,6 +24,7 @@ class TestDirectRegisters : public QObject {
   void gatesControlsByFirmware();
   void reportsUnsupportedFirmware();
   void failedReadReportsAndSearchesOnlyWhenPortIsGone();
+  void terminalNamesOnlyAnIdentifiedEncoder();
   void writesKeyAndCommand_data();
   void writesKeyAndCommand();
 };
@@ -217,6 +218,23 @@ void TestDirectRegisters::failedReadReportsAndSearchesOnlyWhenPortIsGone() {
   QVERIFY(window.initTimer->isActive());
 }
 
+void TestDirectRegisters::terminalNamesOnlyAnIdentifiedEncoder() {
+  {
+    TSimulatedWindow rig("nivux");
+    TTerminalLines terminal;
+    QVERIFY(rig.identify());
+    QCOMPARE(terminal.containing("Encoder identified: "),
+             QStringList{"Encoder identified: " + EncoderSignature.KVT_PartNumber + " (family 2)"});
+  }
+  TSimulatedWindow rig("nivux-b2", sim::Faults{.badIdentityChecksum = true});
+  TTerminalLines terminal;
+  rig.identify();
+  QCOMPARE(terminal.containing("Encoder identified"), QStringList());
+  const QStringList failed = terminal.containing("identification failed");
+  QCOMPARE(failed.size(), 1);
+  QVERIFY(failed.first().contains("Checksum failed"));
+}
+
 void TestDirectRegisters::writesKeyAndCommand_data() {
   QTest::addColumn<QString>("text");
   QTest::addColumn<QString>("command");  // empty: refused, nothing sent
@@ -233,6 +251,8 @@ void TestDirectRegisters::writesKeyAndCommand_data() {
                                 << "";
   QTest::newRow("empty") << ""
                          << "";
+  QTest::newRow("mistyped prefix") << "990x1"
+                                   << "";
 }
 
 void TestDirectRegisters::writesKeyAndCommand() {

@@ -6,8 +6,12 @@
 
 #include "app/Colors.h"
 
+#include <QSerialPort>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QThread>
+
+#include <unistd.h>
 
 class TestDiscovery : public QObject {
   Q_OBJECT
@@ -16,6 +20,8 @@ class TestDiscovery : public QObject {
   void initTestCase() { IsolateFromRealPorts(); }
   void searchesCollapsedWithoutInterface();
   void skipsPortsThatAreNotTheInterface();
+  void staleReplyOfAnEarlierSessionIsDiscarded();
+  void tellsOnceWhyEachPortIsNotTheInterface();
   void connectionStartsFromAFreshEncoderState();
   void warnsAboutTheOldInterface();
   void frequencyFollowsTheTypedText();
@@ -76,6 +82,49 @@ void TestDiscovery::skipsPortsThatAreNotTheInterface() {
   QVERIFY(rig.connect());
   QCOMPARE(rig.window.lblComPort->text(), rig.port());
   QVERIFY(rig.window.lblInterfaceVer->text().startsWith("U380-4K"));
+}
+
+void TestDiscovery::tellsOnceWhyEachPortIsNotTheInterface() {
+  sim::PtyServer stranger(sim::Options{.profile = "nivux", .faults = {.garbageProbability = 1.0}});
+  QVERIFY(stranger.start());
+  TSimulatedWindow rig("nivux");
+  TPortHandle holder = OpenPort(rig.port());  // another program holds the interface
+  QVERIFY(holder != InvalidPortHandle);
+  const QString missing = QStringLiteral("/nonexistent/ttyACM9");
+  const QString strangerPort = QString::fromStdString(stranger.portPath());
+  rig.window.ExtraPorts = {missing, strangerPort, rig.port()};
+
+  TTerminalLines terminal;
+  for (int tick = 0; tick < 3; ++tick) QVERIFY(!rig.connect());
+  QCOMPARE(terminal.containing(missing), QStringList{missing + ": not found"});
+  QCOMPARE(terminal.containing(rig.port()), QStringList{rig.port() + ": in use by another program"});
+  const QStringList answered = terminal.containing(strangerPort);
+  QCOMPARE(answered.size(), 1);
+  QVERIFY(answered.first().startsWith(strangerPort + ": answered '"));
+  QVERIFY(answered.first().endsWith("', not a U380-4K"));
+  QVERIFY(rig.window.lblSearchHint->isVisibleTo(&rig.window));
+  QVERIFY(rig.window.lblSearchHint->text().contains("--simulate"));
+
+  ClosePort(holder);
+  QVERIFY(rig.connect());
+  QVERIFY(!rig.window.lblSearchHint->isVisibleTo(&rig.window));
+}
+
+void TestDiscovery::staleReplyOfAnEarlierSessionIsDiscarded() {
+  TSimulatedWindow rig("nivux");
+  // An earlier session asked for a position and closed the port before the reply came.
+  TPortHandle earlier = OpenPort(rig.port());
+  QVERIFY(earlier != InvalidPortHandle);
+  QVERIFY(::write(earlier->handle(), "4", 1) == 1);
+  QThread::msleep(100);  // no event loop: the reply stays in the port, unread
+  ClosePort(earlier);
+
+  QVERIFY(rig.connect());
+  QVERIFY(rig.window.lblInterfaceVer->text().startsWith("U380-4K"));
+  // Every later reply belongs to its own command.
+  rig.tick();
+  QVERIFY(rig.window.EncoderConnected);
+  QCOMPARE(rig.window.lblStatus->text(), QString("Comm OK"));
 }
 
 void TestDiscovery::connectionStartsFromAFreshEncoderState() {

@@ -105,11 +105,11 @@ class TestEdsReader : public QObject {
     QCOMPARE(form.lblEDS1->text(), EdsCommonText(BankOf(window, CommonBank)));
     QCOMPARE(EdsProfileBank, quint16(profileBank));
     QVERIFY(!EdsProfileChecksumOk);
-    QCOMPARE(int(SingleturnBits), 0);
+    QCOMPARE(int(SingleturnBits), 19);  // the frame is still read with the lengths in use
     QCOMPARE(form.lblStatus->text(), QStringLiteral("before"));
   }
 
-  void noDataSheetOnlyResets() {
+  void noDataSheetOnlyResetsTheResults() {
     TSimulatedWindow window("nivux");
     QVERIFY(window.identify());
     TMainForm &form = window.window;
@@ -118,8 +118,8 @@ class TestEdsReader : public QObject {
     form.lblStatus->setText(QStringLiteral("before"));
 
     form.btnReadEDSClick();
-    QCOMPARE(int(MultiturnBits), 0);
-    QCOMPARE(int(SingleturnBits), 0);
+    QCOMPARE(int(MultiturnBits), 12);
+    QCOMPARE(int(SingleturnBits), 19);
     QCOMPARE(EdsProfileBank, NoBank);
     QCOMPARE(UserBankStart, NoBank);
     QVERIFY(!EdsCommonChecksumOk);
@@ -137,6 +137,24 @@ class TestEdsReader : public QObject {
     QVERIFY(window.window.lblStatus->text().startsWith(QLatin1String("Error\r\n")));
     QCOMPARE(window.window.lblStatus->color(), Colors::LightRed);
     QVERIFY(!window.window.EncoderConnected);
+    QCOMPARE(int(MultiturnBits), 12);
+    QCOMPARE(int(SingleturnBits), 19);
+  }
+
+  // When the encoder answers again before the read is repeated, the readout shows its
+  // position, not the frame cut at 0 bits.
+  void positionAfterAReadThatStoppedEarly() {
+    TSimulatedWindow window("nivux");
+    QVERIFY(window.identify());
+    TMainForm &form = window.window;
+    window.setModel([](sim::Model &m) { m.setPosition(5, 123456); });
+    window.tick();
+    const QString shown = form.lblPosUnit->text();
+    EncoderSignature.EDS_Common_bank_num = NoBank;
+    form.btnReadEDSClick();
+    window.tick();
+    QCOMPARE(form.lblPosUnit->text(), shown);
+    QCOMPARE(form.pnlEncErr->color(), Colors::Grey);
   }
 };
 

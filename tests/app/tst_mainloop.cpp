@@ -26,9 +26,13 @@ class TestMainLoop : public QObject {
   void logsSingleturnJumpsAboveTwoThousand();
   void timeoutOnPositionPageDisconnects();
   void absentEncoderTakesTheErrorPath();
+  void tickAskedForDuringTheCheckRunsAfterIt();
   void timeoutToleranceOnStatusPage_data();
   void timeoutToleranceOnStatusPage();
   void readsInterfaceOnSettingsPage();
+  void logMemoKeepsTheLastLines();
+  void reidentificationKeepsTheShownPage_data();
+  void reidentificationKeepsTheShownPage();
   void userPageSwitchRestartsTheLoop();
   void lostPortHandsBackToDiscoveryAndReconnects();
   void frameLengthsSetTheScaling_data();
@@ -179,6 +183,25 @@ void TestMainLoop::absentEncoderTakesTheErrorPath() {
   QVERIFY(!window.initTimer->isActive());
 }
 
+void TestMainLoop::tickAskedForDuringTheCheckRunsAfterIt() {
+  TSimulatedWindow rig("none");
+  ReplyTimeoutMs = 30;
+  QVERIFY(rig.connect());
+  TMainForm &window = rig.window;
+  window.LoopTimer->stop();
+  // The user switches pages during the check's pause, which starts the loop's timer.
+  QTimer::singleShot(10, &window, [&window] { window.Page->setCurrentWidget(window.TabPosition); });
+  LogCommsEnabled = true;
+  CommLog.clear();
+
+  window.LoopTimerTimer();
+  LogCommsEnabled = false;
+
+  QCOMPARE(CommLog.count(QStringLiteral("TX:R01:066")), 1);
+  QVERIFY(window.LoopTimer->isActive());
+  QVERIFY(!window.initTimer->isActive());
+}
+
 void TestMainLoop::timeoutToleranceOnStatusPage_data() {
   QTest::addColumn<QString>("profile");
   QTest::addColumn<int>("tolerated");
@@ -233,6 +256,53 @@ void TestMainLoop::readsInterfaceOnSettingsPage() {
   QVERIFY(CommLog.isEmpty());
   window.cbLogComms->setChecked(false);
   QVERIFY(!LogCommsEnabled);
+}
+
+void TestMainLoop::logMemoKeepsTheLastLines() {
+  TSimulatedWindow rig("nivux");
+  QVERIFY(rig.identify());
+  TMainForm &window = rig.window;
+  window.cbLogComms->setChecked(true);
+  for (int line = 1; line <= 10100; ++line) window.AddToMemo(QString::number(line));
+  window.LoopTimerTimer();  // the tick's exchanges come last
+
+  const QStringList lines = MemoText(window).split('\n');
+  QVERIFY(lines.size() <= 10000);
+  QVERIFY(lines.first().toInt() > 100);
+  QVERIFY(lines.contains(QStringLiteral("10099")));
+  QVERIFY(lines.contains(QStringLiteral("RX:") + EncoderPosition.RxData));
+  QVERIFY(window.Memo1->toolTip().contains(QLatin1String("10,000")));
+}
+
+void TestMainLoop::reidentificationKeepsTheShownPage_data() {
+  QTest::addColumn<QString>("profile");
+  QTest::addColumn<QString>("page");
+  QTest::newRow("NivUX status") << "nivux"
+                                << "TabNivUXStatus";
+  QTest::newRow("Dravo status") << "dravo"
+                                << "tabDravoStatus";
+}
+
+void TestMainLoop::reidentificationKeepsTheShownPage() {
+  QFETCH(QString, profile);
+  QFETCH(QString, page);
+  TSimulatedWindow rig(profile.toStdString());
+  QVERIFY(rig.identify());
+  TMainForm &window = rig.window;
+  QWidget *shown = window.Page->findChild<QWidget *>(page);
+  window.SelectPage(shown);
+  ReplyTimeoutMs = 30;
+
+  // One lost reply: the tick fails and the next one identifies the encoder again.
+  rig.setModel([](sim::Model &m) { m.setFaults(sim::Faults{.dropProbability = 1.0}); });
+  window.LoopTimerTimer();
+  QVERIFY(!window.EncoderConnected);
+  rig.setModel([](sim::Model &m) { m.setFaults({}); });
+  window.LoopTimerTimer();
+
+  QVERIFY(window.EncoderConnected);
+  QCOMPARE(window.Page->currentWidget(), shown);
+  QCOMPARE(window.lblStatus->text(), QString("Comm OK"));
 }
 
 void TestMainLoop::userPageSwitchRestartsTheLoop() {

@@ -157,6 +157,28 @@ class TestNivUXStatusPage : public QObject {
     QVERIFY(!form.btnNivUXClearPersistentStatus->isEnabled());
   }
 
+  // Any later bank selection (a data-sheet read, an identification) must not turn data
+  // of another bank into status bits.
+  void persistentStatusAfterAnotherBankWasSelected() {
+    NivUXPage page;
+    QVERIFY(page.open());
+    TMainForm &form = page.window;
+    page.setModel([](sim::Model &m) { m.setPersistentStatus(0x0020); });
+    form.cbNivUXShowPersistentStatus->setChecked(true);
+    page.tick();
+    QCOMPARE(form.pnlNivUXstatus->text(), QStringLiteral("0000000000100000"));
+
+    form.btnReadEDS->click();
+    page.setModel([](sim::Model &m) { QVERIFY(m.selectedBank() != 0); });
+    page.tick();
+    QCOMPARE(form.pnlNivUXstatus->text(), QStringLiteral("0000000000100000"));
+
+    form.btnReadDirect->click();
+    page.tick();
+    QCOMPARE(form.pnlNivUXstatus->text(), QStringLiteral("0000000000100000"));
+    QCOMPARE(form.pnlClipADC->color(), Colors::Grey);
+  }
+
   void failedReadEndsTheTick() {
     NivUXPage page;
     QVERIFY(page.open());
@@ -189,6 +211,33 @@ class TestNivUXStatusPage : public QObject {
     QCOMPARE(form.serAmplMax->count(), 4);
     form.btnAinstallClearClick();
     QCOMPARE(form.serAmplMax->count(), 2);
+  }
+
+  // The angle axis spans one turn in the user's unit: 45 a step over 360 degrees, and
+  // a readable number of labels over any other span.
+  void angleAxisStaysReadable_data() {
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<int>("nominator");  // 0: as identification set it
+    QTest::addColumn<int>("step");       // 0: any step
+    QTest::newRow("degrees") << "nivux" << 0 << 45;
+    QTest::newRow("millimetres") << "zt" << 0 << 0;
+    QTest::newRow("millimetres, largest scaling") << "zt" << 10000000 << 0;
+    QTest::newRow("negative scaling") << "zt" << -10000000 << 0;
+  }
+  void angleAxisStaysReadable() {
+    QFETCH(QString, profile);
+    QFETCH(int, nominator);
+    QFETCH(int, step);
+    NivUXPage page(profile.toStdString());
+    QVERIFY(page.open());
+    TMainForm &form = page.window;
+    if (nominator != 0) form.seNominator->setValue(nominator);
+    form.cbAinstallDraw->setChecked(true);
+    form.chartAinstall->replot();
+
+    const QVector<double> ticks = form.chartAinstall->xAxis->tickVector();
+    QVERIFY2(ticks.size() >= 2 && ticks.size() <= 12, qPrintable(QString::number(ticks.size())));
+    if (step != 0) QCOMPARE(ticks[1] - ticks[0], double(step));
   }
 
   void airGapChartFollowsTheShaft() {

@@ -53,11 +53,16 @@ class TestDataSheetOperations : public QObject {
     const quint16 commonBank = EncoderSignature.EDS_Common_bank_num;
     link.withModel([&](sim::Model &model) { model.setReg(commonBank, 20, quint8(profileBank)); });
 
+    MultiturnBits = 12;
+    SingleturnBits = 19;
+
     TDataSheetRead read;
     QCOMPARE(ReadDataSheet(commonBank, profileIsBP3, read), outcome);
     QCOMPARE(EdsProfileBank, quint16(profileBank));
     QVERIFY(!EdsProfileChecksumOk);
-    QCOMPARE(SingleturnBits, quint8(0));
+    // The frame is still read with the lengths in use.
+    QCOMPARE(MultiturnBits, quint8(12));
+    QCOMPARE(SingleturnBits, quint8(19));
   }
 
   void failsWithWordsAndForgetsTheLastRead() {
@@ -73,6 +78,8 @@ class TestDataSheetOperations : public QObject {
     QVERIFY(!CommErrorText.isEmpty());
     QCOMPARE(UserBankStart, NoBank);
     QVERIFY(!EdsCommonChecksumOk);
+    QCOMPARE(MultiturnBits, quint8(12));
+    QCOMPARE(SingleturnBits, quint8(19));
   }
 
   void withoutADataSheetReadsNothing() {

@@ -120,6 +120,16 @@ class TestProtocol : public QObject {
         << QByteArray(2, 0)
         << QStringLiteral("Invalid hexadecimal data received back\r\nCMD: R02:000 RCV: ") +
                QString::fromLatin1(QByteArray("0:00:1") + '\0' + "23");
+    // A good reply cut short is short of data, not unexpected.
+    QTest::newRow("cut after the zero")
+        << quint8(0x42) << quint8(1) << QByteArray("0\r") << QByteArray("R01:066") << false
+        << QByteArray(1, 0) << QStringLiteral("Not enough data received back\r\nCMD: R01:066 RCV: 0");
+    QTest::newRow("cut before the data")
+        << quint8(0x42) << quint8(1) << QByteArray("0:00\r") << QByteArray("R01:066") << false
+        << QByteArray(1, 0) << QStringLiteral("Not enough data received back\r\nCMD: R01:066 RCV: 0:00");
+    QTest::newRow("zero, full length, wrong form")
+        << quint8(0x42) << quint8(1) << QByteArray("0:00;12\r") << QByteArray("R01:066") << false
+        << QByteArray(1, 0) << QStringLiteral("Unexpected result\r\nCMD: R01:066 RCV: 0:00;12");
     QTest::newRow("unknown beginning")
         << quint8(0) << quint8(1) << QByteArray("X:00:12\r") << QByteArray("R01:000") << false
         << QByteArray(1, 0) << QStringLiteral("Unexpected result\r\nCMD: R01:000 RCV: X:00:12");
@@ -171,11 +181,14 @@ class TestProtocol : public QObject {
     else
       peer->answer(answer);
     EncoderPosition.ErrComm = 12345;
+    SelectedBank = 7;
 
     QCOMPARE(WriteRegister(0x40, 2), result);
     QCOMPARE(peer->takeCommands(), Commands{"Ws002:064"});
     QCOMPARE(CommErrorText, error);
     QCOMPARE(EncoderPosition.ErrComm, 12345);
+    // A selection that was not confirmed may or may not have happened.
+    QCOMPARE(SelectedBank, result ? quint16(2) : NoBank);
   }
 
   void writeBlock_data() {

@@ -207,6 +207,15 @@ void TestEncoderData::registerByteFromEdit_data() {
   QTest::newRow("empty") << "" << -1;
   QTest::newRow("prefix only") << "0x" << -1;
   QTest::newRow("blank inside") << "1 2" << -1;
+  // A mistyped value must never reach the key or command register.
+  QTest::newRow("digits before the prefix") << "990x1" << -1;
+  QTest::newRow("letters before the prefix") << "ab0x10" << -1;
+  QTest::newRow("prefix twice") << "0x0x12" << -1;
+  QTest::newRow("number before a second number") << "5 0x7" << -1;
+  QTest::newRow("blank after the prefix") << "0x 12" << -1;
+  QTest::newRow("sign after the prefix") << "0x+12" << -1;
+  QTest::newRow("sign before decimal digits") << "+12" << -1;
+  QTest::newRow("tab around") << "\t0x0A\n" << 10;
 }
 
 void TestEncoderData::registerByteFromEdit() {

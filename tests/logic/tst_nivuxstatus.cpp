@@ -148,6 +148,35 @@ class TestNivUXStatus : public QObject {
     }
   }
 
+  void angleAxisTickStep_data() {
+    QTest::addColumn<double>("span");
+    QTest::addColumn<double>("step");
+    QTest::newRow("a turn in degrees") << 360.0 << 45.0;
+    QTest::newRow("a turn of 13107.2 units") << 13107.2 << 2000.0;
+    QTest::newRow("20.48 mm") << 20.48 << 5.0;
+    QTest::newRow("20 mm") << 20.0 << 2.5;
+    QTest::newRow("exactly eight steps") << 800.0 << 100.0;
+    QTest::newRow("millions") << 5.24288e8 << 1e8;
+    QTest::newRow("a fraction") << 0.0123 << 0.002;
+    QTest::newRow("no span") << 0.0 << 45.0;
+    QTest::newRow("not a number") << qQNaN() << 45.0;
+    QTest::newRow("infinite") << qInf() << 45.0;
+  }
+
+  void angleAxisTickStep() {
+    QFETCH(double, span);
+    QTEST(AngleAxisTickStep(span), "step");
+  }
+
+  // However the user scales the position, the axis gets a handful of labels.
+  void angleAxisTicksAreBounded() {
+    for (double span = 1e-9; span < 1e15; span *= 1.37) {
+      const double steps = span / AngleAxisTickStep(span);
+      QVERIFY2(steps <= AngleAxisMaxSteps && steps > AngleAxisMaxSteps / 5.0,
+               qPrintable(QString::number(span)));
+    }
+  }
+
   void statistics_data() {
     QTest::addColumn<std::vector<double>>("airGaps");
     QTest::addColumn<QString>("tail");

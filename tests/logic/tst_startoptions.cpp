@@ -11,6 +11,9 @@ class TestStartOptions : public QObject {
   void parse_data();
   void parse();
   void simulatedEncoder();
+  void unknownOptionIsNamed();
+  void versionAndHelp_data();
+  void versionAndHelp();
 };
 
 void TestStartOptions::parse_data() {
@@ -51,6 +54,21 @@ void TestStartOptions::parse_data() {
                                                    << "" << 8000 << none << true;
   QTest::newRow("bad time") << QStringList{"--quit-after", "soon"} << false << "nivux"
                             << "" << 0 << none << true;
+  // A mistyped option must not start the window as if it were not there.
+  QTest::newRow("unknown option") << QStringList{"--frobnicate"} << false << "nivux"
+                                  << "" << 8000 << none << true;
+  QTest::newRow("misspelt option") << QStringList{"--simulat", "dravo"} << false << "nivux"
+                                   << "" << 8000 << QStringList{"dravo"} << true;
+  QTest::newRow("unknown option with a value") << QStringList{"--frobnicate=3"} << false << "nivux"
+                                               << "" << 8000 << none << true;
+  // Other parameters stay ignored, and Qt's own options are Qt's.
+  QTest::newRow("other parameters") << QStringList{"/other", "word", "-x", "--"} << false << "nivux"
+                                    << "" << 8000 << QStringList{"/other", "word", "-x", "--"} << false;
+  QTest::newRow("Qt's options") << QStringList{"--platform", "offscreen", "--style=fusion", "-reverse"}
+                                << false << "nivux"
+                                << "" << 8000
+                                << QStringList{"--platform", "offscreen", "--style=fusion", "-reverse"}
+                                << false;
 }
 
 void TestStartOptions::parse() {
@@ -69,6 +87,29 @@ void TestStartOptions::simulatedEncoder() {
       ParseStartOptions({"--simulate", "--fw", "2.5.8.1522", "--part", "QD049-R06-MT12-ST19"}, {"nivux"});
   QCOMPARE(options.Firmware, QStringLiteral("2.5.8.1522"));
   QCOMPARE(options.PartNumber, QStringLiteral("QD049-R06-MT12-ST19"));
+}
+
+void TestStartOptions::unknownOptionIsNamed() {
+  const TStartOptions options = ParseStartOptions({"--simulat"}, {"nivux"});
+  QVERIFY(options.Error.contains(QLatin1String("--simulat")));
+}
+
+void TestStartOptions::versionAndHelp_data() {
+  QTest::addColumn<QString>("argument");
+  QTest::addColumn<bool>("version");
+  QTest::addColumn<bool>("help");
+  QTest::newRow("--version") << "--version" << true << false;
+  QTest::newRow("--help") << "--help" << false << true;
+  QTest::newRow("-h") << "-h" << false << true;
+}
+
+void TestStartOptions::versionAndHelp() {
+  QFETCH(QString, argument);
+  const TStartOptions options = ParseStartOptions({argument}, {"nivux"});
+  QTEST(options.Version, "version");
+  QTEST(options.Help, "help");
+  QVERIFY(options.Error.isEmpty());
+  QVERIFY(StartOptionsHelp({"nivux"}).contains(QLatin1String("--version")));
 }
 
 QTEST_APPLESS_MAIN(TestStartOptions)

@@ -8,6 +8,7 @@
 #include "link/U380_BiSS_bidirectional.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QTimer>
 
 namespace {
@@ -29,7 +30,9 @@ void TMainForm::initTimerTimer() {
   lblInterfaceVer->setText(lblInterfaceVer->text() == SearchingText ? SearchingDotsText : SearchingText);
   lblComPort->clear();
 
-  if (FindInterface()) {
+  const bool found = FindInterface();
+  lblSearchHint->setVisible(!found);
+  if (found) {
     qInfo().noquote() << QStringLiteral("Interface found on %1: %2")
                              .arg(lblComPort->text(), lblInterfaceVer->text().trimmed());
     if (lblInterfaceVer->text().contains(QLatin1String("0.02")))
@@ -51,18 +54,40 @@ void TMainForm::initTimerTimer() {
 }
 
 bool TMainForm::FindInterface() {
+  // Why each port is not the interface goes to the terminal once, not on every tick.
+  QHash<QString, TPortProblem> problems;
+  const auto tell = [this, &problems](const QString &port, TPortProblem problem, QByteArrayView reply = {}) {
+    problems.insert(port, problem);
+    const auto told = PortProblemsTold.constFind(port);
+    if (told == PortProblemsTold.cend() || *told != problem)
+      qInfo().noquote() << PortProblemText(port, problem, reply);
+  };
+
+  bool found = false;
   for (const QString &candidate : ExtraPorts + CandidatePorts()) {
     lblComPort->setText(candidate);
-    TPortHandle port = OpenPort(candidate);
-    if (port == InvalidPortHandle) continue;
+    TPortProblem problem = TPortProblem::CannotOpen;
+    TPortHandle port = OpenPort(candidate, &problem);
+    if (port == InvalidPortHandle) {
+      tell(candidate, problem);
+      continue;
+    }
     QCoreApplication::processEvents();
+    // A reply an earlier session left unread would answer "v" and shift every later
+    // reply by one.
+    PurgePort(port);
     QByteArray reply;
-    if (Transact(port, QByteArrayLiteral("v"), 0, reply) == TransactOk && reply.startsWith("U380-4K")) {
+    const qint32 status = Transact(port, QByteArrayLiteral("v"), 0, reply);
+    if (status == TransactOk && reply.startsWith("U380-4K")) {
       InterfacePort = port;
       lblInterfaceVer->setText(QString::fromLatin1(reply));
-      return true;
+      found = true;
+      break;
     }
+    tell(candidate, status == TransactOk ? TPortProblem::NotTheInterface : TPortProblem::NoAnswer, reply);
     ClosePort(port);
   }
-  return false;
+  // A search after this connection is lost tells everything again.
+  PortProblemsTold = found ? QHash<QString, TPortProblem>() : problems;
+  return found;
 }

@@ -21,6 +21,7 @@ QString SendLinkCommand(const QByteArray &command) {
 void TMainForm::rgEncoderPowerClick() {
   const QByteArray command =
       rgEncoderPower->itemIndex() != 0 ? QByteArrayLiteral("F") : QByteArrayLiteral("N");
+  SelectedBank = NoBank;  // a restarted encoder selects its own bank
   lblEncoderPowerResult->setText(SendLinkCommand(command));
 }
 

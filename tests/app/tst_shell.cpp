@@ -1,0 +1,137 @@
+// The window shell as the desktop shows it: its caption beside the application's title,
+// its fixed colours under a dark theme, and the rows of the page control's tabs.
+
+#include "SimulatedWindow.h"
+#include "app/Application.h"
+#include "app/Colors.h"
+#include "app/PageControl.h"
+#include "app/TextContrast.h"
+#include "app/UserMessage.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace {
+
+// The nearest widget from this one up that paints its own background.
+const QWidget *PaintedGround(const QWidget *widget) {
+  for (; widget != nullptr; widget = widget->parentWidget())
+    if (widget->autoFillBackground()) return widget;
+  return nullptr;
+}
+
+QPalette DarkPalette() {
+  QPalette dark;
+  const QColor ground(0x35, 0x35, 0x35), text(0xDD, 0xDD, 0xDD);
+  for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Button, QPalette::Base})
+    dark.setColor(role, ground);
+  for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+    dark.setColor(role, text);
+  return dark;
+}
+
+}  // namespace
+
+class TestShell : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { IsolateFromRealPorts(); }
+
+  // Qt adds an application's display name to every caption it shows; the program sets
+  // none, and its message boxes carry its title.
+  void captionWithoutTheApplicationTitle() {
+    SetUpApplication();
+    TMainForm window;
+    window.initTimer->stop();
+    QVERIFY(window.windowTitle().startsWith(QLatin1String("Lumivatra for U380-4K (")));
+    QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+
+    QString boxTitle;
+    QTimer::singleShot(0, &window, [&boxTitle] {
+      auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+      QVERIFY(box);
+      boxTitle = box->windowTitle();
+      box->done(QMessageBox::Ok);
+    });
+    ShowUserMessage(&window, QStringLiteral("A message"));
+    QCOMPARE(boxTitle, QString::fromLatin1(TMainForm::ApplicationTitle));
+  }
+
+  // A dark theme's light text must not land on the white header or a mint, red or
+  // silver panel: every text on a colour of the program's own contrasts with it.
+  void textOnFixedColoursUnderADarkTheme() {
+    const QPalette before = QApplication::palette();
+    const QPalette dark = DarkPalette();
+    QApplication::setPalette(dark);
+    {
+      TMainForm window;
+      window.initTimer->stop();
+      window.ReportCommOk();
+      window.pnlNivUXstatus->setText(QStringLiteral("0000000000000000"));
+      int checked = 0;
+      for (const QWidget *widget : window.findChildren<QWidget *>()) {
+        const bool text = qobject_cast<const QLabel *>(widget) || qobject_cast<const QGroupBox *>(widget) ||
+                          qobject_cast<const QCheckBox *>(widget) ||
+                          qobject_cast<const QRadioButton *>(widget);
+        const QWidget *ground = PaintedGround(widget);
+        if (!text || ground == nullptr) continue;
+        const QColor background = ground->palette().color(ground->backgroundRole());
+        if (background == dark.color(QPalette::Window)) continue;  // the theme's own pair
+        ++checked;
+        for (const QPalette::ColorRole role : {widget->foregroundRole(), QPalette::WindowText})
+          QVERIFY2(ContrastRatio(background, widget->palette().color(role)) >= 4.5,
+                   qPrintable(widget->objectName()));
+      }
+      QVERIFY(checked > 50);
+    }
+    QApplication::setPalette(before);
+  }
+
+  // Every visible tab shows, in rows; no scroll arrows hide the last ones.
+  void everyTabShowsInRows() {
+    TMainForm window;
+    window.initTimer->stop();
+    window.show();
+    window.FormKeyUp(Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);  // every page
+    auto *bar = qobject_cast<TWrappingTabBar *>(window.Page->tabBar());
+    QVERIFY(bar);
+    QVERIFY(bar->rowCount() > 1);
+    for (const QToolButton *arrow : bar->findChildren<QToolButton *>()) QVERIFY(!arrow->isVisible());
+
+    QRegion drawn;
+    for (int index = 0; index < window.Page->count(); ++index) {
+      const QRect place = bar->tabPlace(index);
+      QVERIFY2(bar->rect().contains(place), qPrintable(window.Page->tabText(index)));
+      QVERIFY(!drawn.intersects(place));
+      drawn += place;
+    }
+    // The pages begin below the last row.
+    QVERIFY(window.tabTest->mapTo(window.Page, QPoint()).y() > bar->geometry().bottom());
+
+    // A click on a tab shows its page; its row moves next to the pages.
+    for (int index = window.Page->count() - 1; index >= 0; --index) {
+      QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabPlace(index).center());
+      QCOMPARE(window.Page->currentIndex(), index);
+      QCOMPARE(bar->tabPlace(index).bottom(), bar->height() - 1);
+    }
+  }
+
+  // A single row lies where Qt itself puts the tabs.
+  void oneRowWhereQtPutsIt() {
+    TMainForm window;
+    window.initTimer->stop();
+    window.show();
+    window.HideEncoderPages();
+    auto *bar = qobject_cast<TWrappingTabBar *>(window.Page->tabBar());
+    QVERIFY(bar);
+    QCOMPARE(bar->rowCount(), 1);
+    for (int index = 0; index < 3; ++index) QCOMPARE(bar->tabPlace(index), bar->tabRect(index));
+  }
+};
+
+QTEST_MAIN(TestShell)
+#include "tst_shell.moc"
