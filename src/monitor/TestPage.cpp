@@ -87,4 +87,9 @@ void TMainForm::CreateTabTest() {
   pinTopLeft(grid);
 
   connect(cbLogComms, &QCheckBox::toggled, this, [this] { cbLogCommsClick(); });
+  // A box cleared by the test itself stops it as a click does.
+  connect(cbCiklirajIzklope, &QCheckBox::toggled, this, &TMainForm::cbCiklirajIzklopeClick);
+  connect(seIzklopDelayMin, &QSpinBox::valueChanged, this, &TMainForm::seIzklopDelayMinChange);
+  connect(seIzklopDelayMax, &QSpinBox::valueChanged, this, &TMainForm::seIzklopDelayMinChange);
+  connect(btnPositionNoise, &QPushButton::clicked, this, &TMainForm::btnPositionNoiseClick);
 }
