@@ -41,7 +41,8 @@ void FillAirGapChart(TMainForm &form) {
   QRandomGenerator random(1);
   for (int i = 0; i < Points; ++i) {
     const double angle = 360.0 * random.generateDouble();
-    const double gap = 300.0 + 60.0 * std::cos((angle - 40.0) * M_PI / 180.0) + 15.0 * (random.generateDouble() - 0.5);
+    const double gap =
+        300.0 + 60.0 * std::cos((angle - 40.0) * M_PI / 180.0) + 15.0 * (random.generateDouble() - 0.5);
     form.serSignal->addPoint(angle, gap, i % 97 == 0 ? QColor(0xFF, 0xAA, 0x00) : QColor(0x45, 0x66, 0xA3));
   }
   for (TChartSeries *line : {form.serAmplMax, form.serAmplWarning, form.serAmplError}) {

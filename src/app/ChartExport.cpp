@@ -33,8 +33,9 @@ void TMainForm::CreateChartExport() {
   // question would cover the wrong file.
   SaveDialogSlika->setOption(QFileDialog::DontConfirmOverwrite);
   // The dialog adds the chosen type's extension to a name typed without one.
-  connect(SaveDialogSlika, &QFileDialog::filterSelected, SaveDialogSlika,
-          [this] { SaveDialogSlika->setDefaultSuffix(ChartImageSuffix(SelectedFilterIndex(SaveDialogSlika))); });
+  connect(SaveDialogSlika, &QFileDialog::filterSelected, SaveDialogSlika, [this] {
+    SaveDialogSlika->setDefaultSuffix(ChartImageSuffix(SelectedFilterIndex(SaveDialogSlika)));
+  });
 }
 
 void TMainForm::chartAinstallDblClick() { SaveChartImage(chartAinstall); }
@@ -51,7 +52,8 @@ void TMainForm::SaveChartImage(QCustomPlot *chart) {
   QApplication::beep();
   if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return;
 
-  const TChartImageTarget target = ChartImageTarget(dialog->selectedFiles().first(), SelectedFilterIndex(dialog));
+  const TChartImageTarget target =
+      ChartImageTarget(dialog->selectedFiles().first(), SelectedFilterIndex(dialog));
   ChartImageName = QFileInfo(target.FileName).fileName();
   if (QFileInfo::exists(target.FileName) &&
       !AskUser(this, QStringLiteral("%1 already exists.\nDo you want to replace it?")

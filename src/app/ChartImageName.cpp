@@ -31,7 +31,8 @@ TChartImageTarget ChartImageTarget(const QString &chosen, int filterIndex) {
   if (hasExtension) {
     const QString extension = chosen.mid(dot + 1);
     for (const TImageType &type : ImageTypes)
-      if (extension.compare(QLatin1String(type.Suffix), Qt::CaseInsensitive) == 0) return {chosen, type.Format};
+      if (extension.compare(QLatin1String(type.Suffix), Qt::CaseInsensitive) == 0)
+        return {chosen, type.Format};
   }
   const TImageType &selected = TypeOfFilter(filterIndex);
   const QString stem = hasExtension ? chosen.left(dot) : chosen;

@@ -86,7 +86,8 @@ class TMetafilePaintEngine : public QPaintEngine {
     if (path.isEmpty()) return;
     if (brushVisible()) {
       QList<QPolygon> polygons;
-      for (const QPolygonF &polygon : path.toFillPolygons(Transform)) polygons.append(units(withinBounds(polygon)));
+      for (const QPolygonF &polygon : path.toFillPolygons(Transform))
+        polygons.append(units(withinBounds(polygon)));
       Encoder->setPen({.Style = TMetaPen::TStyle::Null});
       Encoder->setBrush(metaBrush());
       Encoder->setWindingFill(path.fillRule() == Qt::WindingFill);
@@ -185,8 +186,9 @@ class TMetafilePaintEngine : public QPaintEngine {
     if (dirty & DirtyClipEnabled) ClipEnabled = state.isClipEnabled();
     if (dirty & (DirtyClipRegion | DirtyClipPath)) {
       // Metafile clips are rectangles: a region or path clips to its bounding rectangle.
-      const QRectF area = dirty & DirtyClipRegion ? Transform.mapRect(QRectF(state.clipRegion().boundingRect()))
-                                                  : Transform.map(state.clipPath()).boundingRect();
+      const QRectF area = dirty & DirtyClipRegion
+                              ? Transform.mapRect(QRectF(state.clipRegion().boundingRect()))
+                              : Transform.map(state.clipPath()).boundingRect();
       switch (state.clipOperation()) {
         case Qt::NoClip:
           Clip.reset();
@@ -228,7 +230,9 @@ class TMetafilePaintEngine : public QPaintEngine {
   }
 
   // Device pixels to logical units.
-  QPoint units(const QPointF &point) const { return QPoint(qRound(point.x() * Scale), qRound(point.y() * Scale)); }
+  QPoint units(const QPointF &point) const {
+    return QPoint(qRound(point.x() * Scale), qRound(point.y() * Scale));
+  }
   QPolygon units(const QPolygonF &polygon) const {
     QPolygon result;
     result.reserve(polygon.size());
@@ -290,7 +294,9 @@ class TMetafilePaintEngine : public QPaintEngine {
 };
 
 TMetafileDevice::TMetafileDevice(TMetafileFormat format, QSize size)
-    : Format(format), Size(size.expandedTo(QSize(1, 1))), Engine(std::make_unique<TMetafilePaintEngine>(*this)) {}
+    : Format(format),
+      Size(size.expandedTo(QSize(1, 1))),
+      Engine(std::make_unique<TMetafilePaintEngine>(*this)) {}
 
 TMetafileDevice::~TMetafileDevice() = default;
 

@@ -22,12 +22,14 @@ constexpr quint32 DibRgbColors = 0;
 constexpr int FaceNameLength = 32;
 
 qint16 Saturated16(int value) {
-  return static_cast<qint16>(std::clamp(value, int(std::numeric_limits<qint16>::min()),
-                                        int(std::numeric_limits<qint16>::max())));
+  return static_cast<qint16>(
+      std::clamp(value, int(std::numeric_limits<qint16>::min()), int(std::numeric_limits<qint16>::max())));
 }
 
 bool Fits16(const QRect &bounds) {
-  const auto fits = [](int v) { return v >= std::numeric_limits<qint16>::min() && v <= std::numeric_limits<qint16>::max(); };
+  const auto fits = [](int v) {
+    return v >= std::numeric_limits<qint16>::min() && v <= std::numeric_limits<qint16>::max();
+  };
   return fits(bounds.left()) && fits(bounds.top()) && fits(bounds.right()) && fits(bounds.bottom());
 }
 
@@ -94,7 +96,8 @@ class TWmfEncoder final : public TMetafileEncoder {
   void writeSetup() override {
     record(SetMapMode, TParameters().u16(MapModeAnisotropic));
     record(SetWindowOrg, TParameters().i16(0).i16(0));
-    record(SetWindowExt, TParameters().i16(Pixels.height() * UnitsPerPixel).i16(Pixels.width() * UnitsPerPixel));
+    record(SetWindowExt,
+           TParameters().i16(Pixels.height() * UnitsPerPixel).i16(Pixels.width() * UnitsPerPixel));
     record(SetBkMode, TParameters().u16(BackgroundTransparent).u16(0));
     record(SetTextAlign, TParameters().u16(TextAlignBaseline).u16(0));
   }
@@ -275,12 +278,16 @@ class TEmfEncoder final : public TMetafileEncoder {
   void writeCreate(quint32 index, TObjectKind kind) override {
     switch (kind) {
       case TObjectKind::Pen:
-        record(CreatePen,
-               TParameters().u32(index).u32(quint32(Pen.Style)).i32(Pen.Width).i32(0).u32(ColorRef(Pen.Color)));
+        record(
+            CreatePen,
+            TParameters().u32(index).u32(quint32(Pen.Style)).i32(Pen.Width).i32(0).u32(ColorRef(Pen.Color)));
         break;
       case TObjectKind::Brush:
-        record(CreateBrushIndirect,
-               TParameters().u32(index).u32(Brush.Null ? BrushNull : BrushSolid).u32(ColorRef(Brush.Color)).u32(0));
+        record(CreateBrushIndirect, TParameters()
+                                        .u32(index)
+                                        .u32(Brush.Null ? BrushNull : BrushSolid)
+                                        .u32(ColorRef(Brush.Color))
+                                        .u32(0));
         break;
       case TObjectKind::Font: {
         TParameters font;
@@ -379,7 +386,8 @@ class TEmfEncoder final : public TMetafileEncoder {
     parameters.i32(0).i32(0).i32(Pixels.width() - 1).i32(Pixels.height() - 1);
     parameters.i32(0).i32(0).i32(hundredthsMm(Pixels.width()) - 1).i32(hundredthsMm(Pixels.height()) - 1);
     parameters.u32(Signature).u32(0x00010000);
-    parameters.u32(static_cast<quint32>(HeaderSize + Records.size())).u32(static_cast<quint32>(RecordCount + 1));
+    parameters.u32(static_cast<quint32>(HeaderSize + Records.size()))
+        .u32(static_cast<quint32>(RecordCount + 1));
     parameters.u16(quint16(std::max<quint32>(ObjectSlots, 1))).u16(0);
     parameters.u32(0).u32(0).u32(0);  // no description, no palette
     parameters.i32(DeviceWidth).i32(DeviceHeight).i32(DeviceWidthMm).i32(DeviceHeightMm);
@@ -571,9 +579,11 @@ void TMetafileEncoder::useFillMode() {
 }
 
 // Objects of different kinds never share a key: the kind leads it.
-void TMetafileEncoder::select(TObjectKind kind, const QByteArray &description, std::optional<quint32> &selected) {
+void TMetafileEncoder::select(TObjectKind kind, const QByteArray &description,
+                              std::optional<quint32> &selected) {
   const QByteArray key = char(kind) + description;
-  auto cached = std::find_if(Objects.begin(), Objects.end(), [&](const TCachedObject &o) { return o.Key == key; });
+  auto cached =
+      std::find_if(Objects.begin(), Objects.end(), [&](const TCachedObject &o) { return o.Key == key; });
   if (cached == Objects.end()) {
     if (Objects.size() >= MaxLiveObjects) dropUnusedObjects();
     const quint32 index = freeIndex();

@@ -108,7 +108,8 @@ class TMetafileEncoder {
 
   // Each format's records.
   virtual void writeSetup() = 0;
-  virtual void writeCreate(quint32 index, TObjectKind kind) = 0;  // of the object set now (Pen, Brush or Font)
+  virtual void writeCreate(quint32 index,
+                           TObjectKind kind) = 0;  // of the object set now (Pen, Brush or Font)
   virtual void writeSelect(quint32 index) = 0;
   virtual void writeDelete(quint32 index) = 0;
   virtual void writeTextColor(QRgb color) = 0;

@@ -44,7 +44,8 @@ QString NoiseReportText(const TNoiseReport &report) {
   text += Line(QStringLiteral("6 sigma:"), Measured(6 * position.StandardDeviation));
   if (report.Signal) {
     const TSampleStatistics &velocity = report.Signal->Velocity;
-    text += Line(QStringLiteral("Sig Lvl:"), FormatNumber(report.Signal->MeanSignalLevel, 6, 0, DecimalComma, {}));
+    text += Line(QStringLiteral("Sig Lvl:"),
+                 FormatNumber(report.Signal->MeanSignalLevel, 6, 0, DecimalComma, {}));
     text += Line(QStringLiteral("Vel raztros:"), Measured(velocity.Maximum - velocity.Minimum));
     text += Line(QStringLiteral("Vel povprecje:"), Measured(velocity.Mean));
     text += Line(QStringLiteral("Vel 6 sigma:"), Measured(6 * velocity.StandardDeviation));

@@ -40,8 +40,9 @@ void TMainForm::btnPositionNoiseClick() {
                                                  EncoderVelocity, readPosition, showProgress);
 
   if (samples.Positions.empty()) {
-    ShowUserMessage(this, QStringLiteral("Position noise: no position could be read, so nothing was measured. "
-                                         "Is the encoder connected and powered?"));
+    ShowUserMessage(this,
+                    QStringLiteral("Position noise: no position could be read, so nothing was measured. "
+                                   "Is the encoder connected and powered?"));
   } else {
     // The filter fields show what the encoder holds now.
     ReadConfiguration();
@@ -51,9 +52,9 @@ void TMainForm::btnPositionNoiseClick() {
                         .Position = SampleStatistics(samples.Positions),
                         .Signal = std::nullopt};
     if (withSignalLevel)
-      report.Signal = TNoiseReport::TSignal{
-          .MeanSignalLevel = samples.SignalLevelSum / double(samples.Positions.size()),
-          .Velocity = SampleStatistics(samples.Velocities)};
+      report.Signal =
+          TNoiseReport::TSignal{.MeanSignalLevel = samples.SignalLevelSum / double(samples.Positions.size()),
+                                .Velocity = SampleStatistics(samples.Velocities)};
     const QString text = NoiseReportText(report);
     mmShranjujIme->setPlainText(text);
     CopyToClipboard(text);

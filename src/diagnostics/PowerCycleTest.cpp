@@ -102,8 +102,9 @@ bool TMainForm::ReadAfterPowerUp() {
   } else {
     const double oldPosition = EncoderPosition_unit_Old, newPosition = EncoderPosition_unit;
     const double scale = PositionScale(MultiturnBits, SingleturnBits, EncoderResolution);
-    const TPowerUpJump jump = ClassifyPowerUp(PositionStep(oldPosition, newPosition, scale),
-                                              cbCiklirajStacionarno->isChecked(), CikliranjeSmer, CikliranjeSmerInit);
+    const TPowerUpJump jump =
+        ClassifyPowerUp(PositionStep(oldPosition, newPosition, scale), cbCiklirajStacionarno->isChecked(),
+                        CikliranjeSmer, CikliranjeSmerInit);
     if (jump != TPowerUpJump::None) AddToMemo(PowerUpJumpLine(jump, oldPosition, newPosition, remaining));
     EncoderPosition_unit_Old = newPosition;
   }
@@ -119,7 +120,8 @@ void TMainForm::StopPowerCyclingForLostInterface() {
 
 int TMainForm::RandomCycleDelay() {
   const int shortest = seIzklopDelayMin->value(), longest = seIzklopDelayMax->value();
-  return longest > shortest ? shortest + static_cast<int>(CycleDelayRandom.bounded(longest - shortest)) : shortest;
+  return longest > shortest ? shortest + static_cast<int>(CycleDelayRandom.bounded(longest - shortest))
+                            : shortest;
 }
 
 void TMainForm::seIzklopDelayMinChange() {

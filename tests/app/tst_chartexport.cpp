@@ -26,7 +26,9 @@ namespace {
 class TImageDialogAnswer {
  public:
   TImageDialogAnswer(QString fileName, int filterIndex)
-      : file_(std::move(fileName)), filterIndex_(filterIndex), loopLevel_(QThread::currentThread()->loopLevel()) {
+      : file_(std::move(fileName)),
+        filterIndex_(filterIndex),
+        loopLevel_(QThread::currentThread()->loopLevel()) {
     timer_.setInterval(5);
     timer_.callOnTimeout([this] {
       auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
@@ -187,7 +189,8 @@ void TestChartExport::bitmapsReadBack() {
   QCOMPARE(image.size(), form->chartAinstall->size());
   // The curve is there, in its colour (the PNG has 5 bits a channel).
   const auto near = [](QRgb a, QRgb b) {
-    return std::abs(qRed(a) - qRed(b)) < 8 && std::abs(qGreen(a) - qGreen(b)) < 8 && std::abs(qBlue(a) - qBlue(b)) < 8;
+    return std::abs(qRed(a) - qRed(b)) < 8 && std::abs(qGreen(a) - qGreen(b)) < 8 &&
+           std::abs(qBlue(a) - qBlue(b)) < 8;
   };
   int curvePixels = 0;
   for (int y = 0; y < image.height(); ++y)
@@ -197,8 +200,9 @@ void TestChartExport::bitmapsReadBack() {
 
 void TestChartExport::windowsMetafileHoldsTheChartsLines() {
   save("lines.wmf", 3);
-  const QString svg = ConvertedBy("wmf2svg", {"-o", folder.filePath("lines-wmf.svg"), folder.filePath("lines.wmf")},
-                                  folder.filePath("lines-wmf.svg"));
+  const QString svg =
+      ConvertedBy("wmf2svg", {"-o", folder.filePath("lines-wmf.svg"), folder.filePath("lines.wmf")},
+                  folder.filePath("lines-wmf.svg"));
   QVERIFY2(svg.contains("<svg"), qPrintable(svg.left(500)));
   // The reader names colours: the curve's blue is its nearest name.
   const TSvgLine curve = LongestLine(svg);
@@ -210,9 +214,9 @@ void TestChartExport::windowsMetafileHoldsTheChartsLines() {
 
 void TestChartExport::enhancedMetafileHoldsTheChartsLines() {
   save("lines.emf", 4);
-  const QString svg =
-      ConvertedBy("emf2svg-conv", {"-i", folder.filePath("lines.emf"), "-o", folder.filePath("lines-emf.svg")},
-                  folder.filePath("lines-emf.svg"));
+  const QString svg = ConvertedBy(
+      "emf2svg-conv", {"-i", folder.filePath("lines.emf"), "-o", folder.filePath("lines-emf.svg")},
+      folder.filePath("lines-emf.svg"));
   QVERIFY2(svg.contains("<svg"), qPrintable(svg.left(500)));
   const TSvgLine curve = LongestLine(svg);
   QCOMPARE(curve.Points, 181);
@@ -224,9 +228,12 @@ void TestChartExport::enhancedMetafileHoldsTheChartsLines() {
 void TestChartExport::everyChartSavesOnDoubleClick_data() {
   QTest::addColumn<QString>("chart");
   QTest::addColumn<QString>("page");
-  QTest::newRow("air gap") << "chartAinstall" << "TabNivUXStatus";
-  QTest::newRow("error map") << "ChartErrMap" << "TabNivUXErrorMap";
-  QTest::newRow("debug") << "ChartDebug" << "TabNivUXDebug";
+  QTest::newRow("air gap") << "chartAinstall"
+                           << "TabNivUXStatus";
+  QTest::newRow("error map") << "ChartErrMap"
+                             << "TabNivUXErrorMap";
+  QTest::newRow("debug") << "ChartDebug"
+                         << "TabNivUXDebug";
 }
 
 void TestChartExport::everyChartSavesOnDoubleClick() {
@@ -279,7 +286,8 @@ void TestChartExport::failedWriteIsReported_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<QStringList>("messages");
   QTest::newRow("PNG") << "blocked.png"
-                       << QStringList{"Shranjevanje PNG slike ni bilo uspešno!", "Shranjevanje slike ni bilo uspešno!"};
+                       << QStringList{"Shranjevanje PNG slike ni bilo uspešno!",
+                                      "Shranjevanje slike ni bilo uspešno!"};
   QTest::newRow("EMF") << "blocked.emf" << QStringList{"Shranjevanje slike ni bilo uspešno!"};
 }
 

@@ -34,10 +34,13 @@ struct TCyclingWindow : TSimulatedWindow {
     return !window.cbCiklirajIzklope->isChecked();
   }
   QStringList log() const { return window.Memo1->toPlainText().split('\n', Qt::SkipEmptyParts); }
-  QStringList linesStarting(const QString &start) const { return log().filter(QRegularExpression('^' + start)); }
+  QStringList linesStarting(const QString &start) const {
+    return log().filter(QRegularExpression('^' + start));
+  }
   qsizetype sent(const QString &command) const {
     qsizetype count = 0;
-    for (const std::string &line : server.exchangeLog()) count += QString::fromStdString(line) == "TX:" + command;
+    for (const std::string &line : server.exchangeLog())
+      count += QString::fromStdString(line) == "TX:" + command;
     return count;
   }
   // Counts of a twentieth of a turn, in the readout's units more than the tolerance at rest.

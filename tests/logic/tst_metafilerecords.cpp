@@ -50,7 +50,9 @@ QList<quint32> FunctionsOf(const QList<TRecord> &records) {
   return functions;
 }
 
-qsizetype CountOf(const QList<TRecord> &records, quint32 function) { return FunctionsOf(records).count(function); }
+qsizetype CountOf(const QList<TRecord> &records, quint32 function) {
+  return FunctionsOf(records).count(function);
+}
 
 // WMF functions and EMF types the tests look for.
 enum : quint32 {
@@ -169,8 +171,8 @@ void TestMetafileRecords::clipRestoresTheSelectionItSaved() {
   encoder->polyline(line);
   const QList<TRecord> records = WmfRecords(encoder->finish());
 
-  const QList<quint32> expected{WmfCreatePen,  WmfSelectObject, WmfPolyline,  WmfSaveDC,   WmfIntersectClip,
-                                WmfCreatePen,  WmfSelectObject, WmfPolyline,  WmfRestoreDC, WmfPolyline};
+  const QList<quint32> expected{WmfCreatePen, WmfSelectObject, WmfPolyline, WmfSaveDC,    WmfIntersectClip,
+                                WmfCreatePen, WmfSelectObject, WmfPolyline, WmfRestoreDC, WmfPolyline};
   QList<quint32> drawing = FunctionsOf(records).mid(5);  // after the set-up
   drawing.removeLast();                                  // end of file
   QCOMPARE(drawing, expected);
@@ -237,8 +239,9 @@ void TestMetafileRecords::textRecords() {
       const QList<TRecord> records = EmfRecords(file);
       const TRecord &text = records[FunctionsOf(records).indexOf(EmfExtTextOutW)];
       const int string = int(text.u32(10)) - 8;  // offString counts from the record's start
-      QCOMPARE(QString::fromUtf16(reinterpret_cast<const char16_t *>(text.Parameters.constData() + string), 2),
-               QString("µm"));
+      QCOMPARE(
+          QString::fromUtf16(reinterpret_cast<const char16_t *>(text.Parameters.constData() + string), 2),
+          QString("µm"));
       const int advances = int(text.u32(16)) - 8;
       QCOMPARE(qFromLittleEndian<qint32>(text.Parameters.constData() + advances + 4), 80);
     }
