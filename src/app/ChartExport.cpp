@@ -2,14 +2,13 @@
 // picture file, in the format its name's extension or the chosen file type says.
 
 #include "app/ChartImage.h"
+#include "app/FileDialogs.h"
 #include "app/Main.h"
 #include "app/Orodja.h"
 #include "app/UserMessage.h"
 
 #include <qcustomplot.h>
 
-#include <QApplication>
-#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -28,11 +27,8 @@ void TMainForm::CreateChartExport() {
   connect(chartAinstall, &QCustomPlot::mouseDoubleClick, this, &TMainForm::chartAinstallDblClick);
   connect(ChartErrMap, &QCustomPlot::mouseDoubleClick, this, &TMainForm::ChartErrMapDblClick);
   connect(ChartDebug, &QCustomPlot::mouseDoubleClick, this, &TMainForm::ChartDebugDblClick);
-  // The overwrite question is asked for the name the image is saved under, which may
-  // differ from the one the dialog returns (another extension); the dialog's own
-  // question would cover the wrong file.
-  SaveDialogSlika->setOption(QFileDialog::DontConfirmOverwrite);
-  // The dialog adds the chosen type's extension to a name typed without one.
+  // The dialog adds the chosen type's extension to a name typed without one, so its
+  // overwrite question covers the file written.
   connect(SaveDialogSlika, &QFileDialog::filterSelected, SaveDialogSlika, [this] {
     SaveDialogSlika->setDefaultSuffix(ChartImageSuffix(SelectedFilterIndex(SaveDialogSlika)));
   });
@@ -49,16 +45,11 @@ void TMainForm::SaveChartImage(QCustomPlot *chart) {
   dialog->setDefaultSuffix(ChartImageSuffix(SelectedFilterIndex(dialog)));
   // The last name again, in the folder the dialog opens in.
   if (!ChartImageName.isEmpty()) dialog->selectFile(ChartImageName);
-  QApplication::beep();
-  if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return;
-
-  const TChartImageTarget target =
-      ChartImageTarget(dialog->selectedFiles().first(), SelectedFilterIndex(dialog));
+  const QString chosen = AskFileToSave(dialog, QStringLiteral("Save chart image"));
+  if (chosen.isEmpty()) return;
+  const TChartImageTarget target = ChartImageTarget(chosen, SelectedFilterIndex(dialog));
   ChartImageName = QFileInfo(target.FileName).fileName();
-  if (QFileInfo::exists(target.FileName) &&
-      !AskUser(this, QStringLiteral("%1 already exists.\nDo you want to replace it?")
-                         .arg(QDir::toNativeSeparators(target.FileName))))
-    return;
+  if (!MayReplaceInstead(this, chosen, target.FileName)) return;
 
   // Points that came since the chart was last drawn are in the picture too.
   chart->replot(QCustomPlot::rpImmediateRefresh);

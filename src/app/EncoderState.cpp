@@ -13,7 +13,9 @@ void TMainForm::ResetEncoderState() {
   ForgetConfiguration();
 
   SelfCalCounterStart = 0;
-  EncCycSample.fill(0xFFFF);
+  ClearCycleSamples(DebugView);
+  ClearEnvelope(DebugView);
+  DebugBankReselect = false;
   EncoderResolution = 1.0;
   EncClockMhz = 72;
   EncDolzinaKode = 7;

@@ -7,6 +7,7 @@
 #include "link/U380_BiSS_bidirectional.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -103,6 +104,9 @@ TMainForm::TMainForm(const QStringList &parameters, QWidget *parent) : QMainWind
   const QStringList csv{QStringLiteral("Comma separated (*.csv)")};
   createFileDialog(OpenDialogTxt, "OpenDialogTxt", this, QFileDialog::AcceptOpen, csv);
   createFileDialog(SaveDialogTxt, "SaveDialogTxt", this, QFileDialog::AcceptSave, csv);
+  // A name typed without a suffix gets ".csv" before the dialog checks for an existing
+  // file, so its overwrite question covers the file that is written.
+  SaveDialogTxt->setDefaultSuffix(QStringLiteral("csv"));
   createFileDialog(SaveDialogSlika, "SaveDialogSlika", this, QFileDialog::AcceptSave,
                    {QStringLiteral("PNG (*.png)"), QStringLiteral("BMP (*.bmp)"),
                     QStringLiteral("WMF (*.wmf)"), QStringLiteral("EMF (*.emf)")});
@@ -156,6 +160,11 @@ void TMainForm::FormCreate(const QStringList &parameters) {
   setWindowTitle(windowTitle() + QStringLiteral(" (") + QString::fromLatin1(kFileVersion) + QLatin1Char(')'));
 
   initTimer->start();
+}
+
+void TMainForm::closeEvent(QCloseEvent *event) {
+  FormClose();
+  QMainWindow::closeEvent(event);
 }
 
 bool TMainForm::eventFilter(QObject *watched, QEvent *event) {

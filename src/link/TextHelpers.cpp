@@ -164,3 +164,9 @@ qint64 RoundHalfEven(double value) {
   if (fraction > 0.5 || (fraction == 0.5 && (rounded % 2 != 0))) ++rounded;
   return rounded;
 }
+
+QString WithCsvExtension(const QString &fileName) {
+  const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+  const qsizetype folderEnd = fileName.lastIndexOf(QLatin1Char('/'));
+  return (dot > folderEnd ? fileName.left(dot) : fileName) + QStringLiteral(".csv");
+}

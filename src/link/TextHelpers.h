@@ -43,3 +43,7 @@ QString FormatNumber(double value, int precision, int digits, const QString &dec
 
 // Rounds half to even, as measured values are rounded for display.
 qint64 RoundHalfEven(double value);
+
+// The file name with its extension replaced by ".csv" (or ".csv" added when it has
+// none), as every saved CSV file is named.
+QString WithCsvExtension(const QString &fileName);

@@ -21,7 +21,11 @@ struct TFormInternals {
   float &EncoderVelocity() const { return Form.EncoderVelocity; }
   double &EncoderAirGap() const { return Form.EncoderAirGap; }
   quint32 &SelfCalCounterStart() const { return Form.SelfCalCounterStart; }
-  std::array<quint16, 10> &EncCycSample() const { return Form.EncCycSample; }
+  std::array<quint16, 10> &EncCycSample() const { return Form.DebugView.EncCycSample; }
+  TDebugViewState &DebugView() const { return Form.DebugView; }
+  TRecordingFile *ShraniFajl() const { return Form.ShraniFajl; }
+  quint32 &ShraniStartTick() const { return Form.ShraniStartTick; }
+  QString &RecordingDirectory() const { return Form.RecordingDirectory; }
 
   TMainForm &Form;
 };

@@ -2,17 +2,16 @@
 // every format read back by a reader of its own (Qt's for PNG and BMP, wmf2svg and
 // emf2svg-conv for the metafiles), and the failures the user is told about.
 
+#include "FileDialogAnswer.h"
 #include "SimulatedWindow.h"
+#include "app/ChartImageName.h"
 #include "app/ChartSeries.h"
 #include "app/Colors.h"
 #include "monitor/AirGap.h"
 
 #include <qcustomplot.h>
 
-#include <QComboBox>
-#include <QFileDialog>
 #include <QImageReader>
-#include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -20,39 +19,6 @@
 #include <QtTest>
 
 namespace {
-
-// Answers the chart-image dialog as a user would: picks the file type in its list,
-// types the name and confirms; an empty name cancels. Notes the name it offered.
-class TImageDialogAnswer {
- public:
-  TImageDialogAnswer(QString fileName, int filterIndex)
-      : file_(std::move(fileName)),
-        filterIndex_(filterIndex),
-        loopLevel_(QThread::currentThread()->loopLevel()) {
-    timer_.setInterval(5);
-    timer_.callOnTimeout([this] {
-      auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-      // A dialog still being shown has no event loop yet to end.
-      if (dialog == nullptr || QThread::currentThread()->loopLevel() <= loopLevel_) return;
-      auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-      offered << name->text();
-      if (file_.isEmpty()) return dialog->reject();
-      auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
-      while (types->currentIndex() < filterIndex_ - 1) QTest::keyClick(types, Qt::Key_Down);
-      while (types->currentIndex() > filterIndex_ - 1) QTest::keyClick(types, Qt::Key_Up);
-      name->setText(file_);
-      static_cast<QDialog *>(dialog)->accept();
-    });
-    timer_.start();
-  }
-  QStringList offered;
-
- private:
-  QString file_;
-  int filterIndex_;
-  int loopLevel_;
-  QTimer timer_;
-};
 
 struct TSvgLine {
   qsizetype Points = 0;
@@ -101,6 +67,7 @@ class TestChartExport : public QObject {
   void enhancedMetafileHoldsTheChartsLines();
   void everyChartSavesOnDoubleClick_data();
   void everyChartSavesOnDoubleClick();
+  void defaultSuffixFollowsTheFileType();
   void secondSaveOffersTheNameWithoutFolder();
   void cancelSavesNothing();
   void overwriteQuestionNamesTheFileWritten();
@@ -131,7 +98,7 @@ void TestChartExport::initTestCase() {
 }
 
 QString TestChartExport::save(const QString &name, int filterIndex, QCustomPlot *chart) {
-  TImageDialogAnswer answer(name.isEmpty() ? QString() : folder.filePath(name), filterIndex);
+  TFileDialogAnswer answer(name.isEmpty() ? QString() : folder.filePath(name), filterIndex);
   form->SaveChartImage(chart ? chart : form->chartAinstall);
   return answer.offered.value(0);
 }
@@ -242,11 +209,20 @@ void TestChartExport::everyChartSavesOnDoubleClick() {
   form->SelectPage(form->findChild<QWidget *>(page));
   auto *plot = form->findChild<QCustomPlot *>(chart);
   const QString name = chart + ".emf";
-  TImageDialogAnswer answer(folder.filePath(name), 4);
+  TFileDialogAnswer answer(folder.filePath(name), 4);
   QTest::mouseDClick(plot, Qt::LeftButton, Qt::NoModifier, plot->rect().center());
   form->SelectPage(form->TabNivUXStatus);
   QCOMPARE(answer.offered.size(), 1);
   QVERIFY(QFileInfo(folder.filePath(name)).size() > 100);
+}
+
+// So the dialog's own overwrite question covers the name with that extension.
+void TestChartExport::defaultSuffixFollowsTheFileType() {
+  for (const int fileType : {2, 4, 1}) {
+    TFileDialogAnswer answer(folder.filePath("suffix"), fileType);
+    form->SaveChartImage(form->chartAinstall);
+    QCOMPARE(answer.suffixes, QStringList{ChartImageSuffix(fileType)});
+  }
 }
 
 void TestChartExport::secondSaveOffersTheNameWithoutFolder() {
@@ -293,14 +269,15 @@ void TestChartExport::failedWriteIsReported_data() {
 
 // An old file that cannot be overwritten, even by root: a link into /proc, where no
 // file can be made. The old file is still there afterwards, so only the writer's
-// own result tells the failure.
+// own result tells the failure. Typed with another extension, so that the question
+// about replacing it is the program's.
 void TestChartExport::failedWriteIsReported() {
   QFETCH(QString, name);
   QFETCH(QStringList, messages);
   QVERIFY(QFile::link("/proc/version", folder.filePath(name)));
   TMessageCatcher catcher;
   catcher.answer = QMessageBox::Yes;
-  save(name, 1);
+  save(QFileInfo(name).baseName() + ".txt", QFileInfo(name).suffix() == "png" ? 1 : 4);
   QCOMPARE(catcher.questions.size(), 1);
   QCOMPARE(catcher.texts.size(), messages.size());
   for (int i = 0; i < messages.size(); ++i)
