@@ -82,8 +82,6 @@ class TMetafileEncoder {
   // The whole file. The encoder takes no more shapes afterwards.
   QByteArray finish();
 
-  int recordCount() const { return RecordCount; }
-
  protected:
   TMetafileEncoder(QSize pixels, int unitsPerPixel, quint32 firstObjectIndex);
 

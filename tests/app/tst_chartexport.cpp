@@ -3,6 +3,7 @@
 // emf2svg-conv for the metafiles), and the failures the user is told about.
 
 #include "FileDialogAnswer.h"
+#include "FormInternals.h"
 #include "SimulatedWindow.h"
 #include "app/ChartImageName.h"
 #include "app/ChartSeries.h"
@@ -227,6 +228,7 @@ void TestChartExport::defaultSuffixFollowsTheFileType() {
 
 void TestChartExport::secondSaveOffersTheNameWithoutFolder() {
   save("first.wmf", 1);
+  QCOMPARE(TFormInternals(*form).ChartImageName(), QString("first.wmf"));
   QCOMPARE(save(QString(), 1), QString("first.wmf"));
 }
 

@@ -2,13 +2,14 @@
 // the count down, the log of jumps and of power-ups without a position, the stop when
 // the interface goes, and the loop left alone by page switches meanwhile.
 
+#include "FormInternals.h"
 #include "SimulatedWindow.h"
 
 #include <QCheckBox>
 #include <QPlainTextEdit>
-#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -110,6 +111,9 @@ void TestPowerCycle::turningShaftLearnsItsDirection() {
   sim.start(4, false);
   QVERIFY(sim.waitForStop());
   QCOMPARE(sim.linesStarting("Position jump"), QStringList());
+  const TFormInternals form(sim.window);
+  QVERIFY(!form.CikliranjeSmerInit());
+  QCOMPARE(form.CikliranjeSmer(), 1.0);
   QCOMPARE(sim.log().last(), QString("Cikliranje stop"));
 }
 
@@ -190,24 +194,22 @@ void TestPowerCycle::pageSwitchLeavesTheLoopOff() {
   QFETCH(bool, cycling);
   TCyclingWindow sim;
   TMainForm &window = sim.window;
-  if (cycling) {
+  QTemporaryDir recordings;
+  TFormInternals(window).RecordingDirectory() = recordings.path();
+  TMessageCatcher messages;
+  // Refused with a duration of 0: the loop stays stopped until the box is cleared.
+  QCheckBox *box = cycling ? window.cbCiklirajIzklope : window.cbShranjujMeritvePosFAST;
+  window.seCasShranjevanja->setValue(0);
+  if (cycling)
     sim.start(100, true);
-  } else {
-    // Checked with a duration of 0: the recording refused, the loop stopped until cleared.
-    const QSignalBlocker blocker(window.cbShranjujMeritvePosFAST);
-    window.cbShranjujMeritvePosFAST->setChecked(true);
-    window.LoopTimer->stop();
-  }
+  else
+    box->setChecked(true);
+  QVERIFY(!window.LoopTimer->isActive());
   window.Page->setCurrentWidget(window.TabPosition);
   window.Page->setCurrentWidget(window.TabSettings);
   QVERIFY(!window.LoopTimer->isActive());
 
-  if (cycling) {
-    window.cbCiklirajIzklope->setChecked(false);
-  } else {
-    const QSignalBlocker blocker(window.cbShranjujMeritvePosFAST);
-    window.cbShranjujMeritvePosFAST->setChecked(false);
-  }
+  box->setChecked(false);
   window.LoopTimer->stop();
   window.Page->setCurrentWidget(window.TabPosition);
   QVERIFY(window.LoopTimer->isActive());
