@@ -2,7 +2,8 @@
 # Installs what is missing, builds everything and runs the whole test suite.
 source "$(dirname "$0")/scripts/setup.sh"
 
-install_missing_packages
+# The readers the chart-export tests check the WMF and EMF files with.
+install_missing_packages libwmf-bin fonts-urw-base35 emf2svg
 build
 cd "$BUILD_DIR"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 "$@"

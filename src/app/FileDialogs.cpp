@@ -19,17 +19,19 @@ QString AskFileName(QFileDialog *dialog, const QString &title) {
 
 }  // namespace
 
+QString AskFileToSave(QFileDialog *dialog, const QString &title) { return AskFileName(dialog, title); }
+
+bool MayReplaceInstead(QWidget *parent, const QString &chosen, const QString &written) {
+  return written == chosen || !QFileInfo::exists(written) ||
+         AskUser(parent, QStringLiteral("%1 already exists.\r\nDo you want to replace it?")
+                             .arg(QDir::toNativeSeparators(written)));
+}
+
 QString AskCsvFileToSave(QFileDialog *dialog, const QString &title) {
   const QString chosen = AskFileName(dialog, title);
   if (chosen.isEmpty()) return chosen;
-  // The dialog asked about the name chosen; one whose extension is replaced names
-  // another file, which the user has not been asked about yet.
   const QString written = WithCsvExtension(chosen);
-  if (written != chosen && QFileInfo::exists(written) &&
-      !AskUser(dialog->parentWidget(), QStringLiteral("%1 already exists.\r\nDo you want to replace it?")
-                                           .arg(QDir::toNativeSeparators(written))))
-    return {};
-  return written;
+  return MayReplaceInstead(dialog->parentWidget(), chosen, written) ? written : QString();
 }
 
 QString AskFileToOpen(QFileDialog *dialog, const QString &title) { return AskFileName(dialog, title); }

@@ -105,6 +105,7 @@ TMainForm::TMainForm(const QStringList &parameters, QWidget *parent) : QMainWind
   createTimer(timerOnOff, "timerOnOff", 100, this);
   connect(initTimer, &QTimer::timeout, this, &TMainForm::initTimerTimer);
   connect(LoopTimer, &QTimer::timeout, this, &TMainForm::LoopTimerTimer);
+  connect(timerOnOff, &QTimer::timeout, this, &TMainForm::timerOnOffTimer);
 
   const QStringList csv{QStringLiteral("Comma separated (*.csv)")};
   createFileDialog(OpenDialogTxt, "OpenDialogTxt", this, QFileDialog::AcceptOpen, csv);
@@ -130,6 +131,7 @@ TMainForm::TMainForm(const QStringList &parameters, QWidget *parent) : QMainWind
   CreateTabDravoConfig();
   CreateTabDravoStatus();
   CreateTabTest();
+  CreateChartExport();
   moveRightColumnBehindPages(this, Page, QList<QWidget *>{edSerijskaVpis, btnVpisSerijske, Memo1});
 
   // Connected only now: adding the pages above changed the current page too.

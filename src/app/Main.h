@@ -13,6 +13,7 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QRandomGenerator>
 #include <QStringList>
 #include <array>
 
@@ -86,6 +87,13 @@ class TMainForm : public QMainWindow {
   // Hides every page from "EDS" on: the pages that depend on the encoder.
   void HideEncoderPages();
   bool IsPageShown(const QWidget *page) const;
+  // The charts' double-clicks save them as pictures (SaveChartImage).
+  void chartAinstallDblClick();
+  void ChartErrMapDblClick();
+  void ChartDebugDblClick();
+  // Asks for a file name with SaveDialogSlika and saves chart there as PNG, BMP, WMF or
+  // EMF, by the name's extension or the file type chosen.
+  void SaveChartImage(QCustomPlot *chart);
   // True while a long operation runs (TOperationScope): nothing else may start then.
   bool OperationRunning() const { return OperationActive; }
   static constexpr const char *WindowCaption = "Lumivatra for U380-4K";
@@ -388,6 +396,11 @@ class TMainForm : public QMainWindow {
   QGroupBox *grpDravoZero = nullptr;
 
   // ==== Test tools (diagnostics/) ====================================================
+  void cbCiklirajIzklopeClick();
+  void timerOnOffTimer();
+  // The change handler of both delay bounds.
+  void seIzklopDelayMinChange();
+  void btnPositionNoiseClick();
 
   // Page 13, "Test": the power-cycling test and the position-noise statistics
   QGroupBox *GroupBoxPowerCycle = nullptr;
@@ -426,6 +439,8 @@ class TMainForm : public QMainWindow {
   void SetClientSize(const QSize &size);
   // The window as large as its content, or as the screen's available area allows.
   void FitToScreen();
+  // Connects the charts' double-clicks to the image export and prepares its dialog.
+  void CreateChartExport();
   // Forgets the previous encoder and the per-encoder state of every page; the only
   // place such state is reset.
   void ResetEncoderState();
@@ -437,6 +452,8 @@ class TMainForm : public QMainWindow {
   const QEvent *KeyReleaseHandled = nullptr;
   const QWidget *KeyReleaseNextReceiver = nullptr;
   bool OperationActive = false;
+  // The name part of the last chart image saved, offered again in the dialog's folder.
+  QString ChartImageName;
 
   // ==== Interface link ==============================================================
   // Probes the candidate ports with "v"; true when the interface answered.
@@ -551,4 +568,21 @@ class TMainForm : public QMainWindow {
   TDebugViewState DebugView;
 
   // ==== Test tools ==================================================================
+  // Runs one main-loop tick for a test tool; true when it brought a position frame.
+  bool ReadPositionByLoopTick();
+  // The power-cycling test's steps: the start's reading (false when the test could not
+  // start), the reading after a power-up (false when the test has stopped), the end of
+  // a test whose interface is gone, and the time to the next step.
+  bool StartPowerCycling();
+  bool ReadAfterPowerUp();
+  void StopPowerCyclingForLostInterface();
+  int RandomCycleDelay();
+
+  // The position before the last power-off, and whether one was read in this run.
+  double EncoderPosition_unit_Old = 0.0;
+  bool EncoderPosition_unit_OldKnown = false;
+  // The turning shaft's direction (+1 or -1), unknown until it has moved in this run.
+  double CikliranjeSmer = 1.0;
+  bool CikliranjeSmerInit = true;
+  QRandomGenerator CycleDelayRandom;
 };

@@ -1,12 +1,20 @@
 #include "app/Orodja.h"
 
+#include "app/UserMessage.h"
+
+#include <QBuffer>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QImage>
+#include <QImageWriter>
+#include <QPointer>
+#include <QSaveFile>
 #include <QThread>
 #include <QTimer>
+#include <QWidget>
 
 void WaitMs(quint32 ms) {
   QElapsedTimer elapsed;
@@ -29,4 +37,69 @@ void CopyToClipboard(const QString &text) {
   QClipboard *clipboard = QGuiApplication::clipboard();
   clipboard->clear();
   clipboard->setText(text);
+}
+
+namespace {
+
+// Notes the application's quit request, which reaches the application object as an
+// event while the window's own handlers may still be running.
+class TQuitWatch : public QObject {
+ public:
+  using QObject::QObject;
+  bool Quitting = false;
+
+ protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit) Quitting = true;
+    return false;
+  }
+};
+
+}  // namespace
+
+bool ApplicationTerminating() {
+  QCoreApplication *application = QCoreApplication::instance();
+  if (application == nullptr) return false;
+  if (QCoreApplication::closingDown()) return true;
+  static QPointer<TQuitWatch> watch;
+  if (!watch) {
+    watch = new TQuitWatch(application);
+    application->installEventFilter(watch);
+  }
+  return watch->Quitting;
+}
+
+bool WriteFileWhole(const QString &fileName, const QByteArray &data, QString *error) {
+  QSaveFile file(fileName);
+  if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit()) return true;
+  *error = file.errorString();
+  return false;
+}
+
+QImage RenderedControl(QWidget *control) {
+  QImage picture(control->size(), QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  control->render(&picture);
+  return picture;
+}
+
+QByteArray ImageFileOf(const QImage &image, const char *format, QString *error) {
+  QBuffer encoded;
+  encoded.open(QIODevice::WriteOnly);
+  QImageWriter writer(&encoded, format);
+  if (writer.write(image)) return encoded.data();
+  *error = writer.errorString();
+  return {};
+}
+
+QByteArray PngOfControl(QWidget *control, QString *error) {
+  return ImageFileOf(RenderedControl(control).convertToFormat(QImage::Format_RGB555), "png", error);
+}
+
+bool SaveControlAsPng(QWidget *control, const QString &fileName) {
+  QString error;
+  const QByteArray png = PngOfControl(control, &error);
+  if (!png.isEmpty() && WriteFileWhole(fileName, png, &error)) return true;
+  ShowUserMessage(control->window(), QStringLiteral("Shranjevanje PNG slike ni bilo uspešno!\n") + error);
+  return false;
 }

@@ -34,7 +34,10 @@ void TMainForm::RunPageSwitch(bool keepMaxUpdateRate) {
   // "Max update rate" leaves the delay at 1 ms; leaving the page restores it.
   if (!keepMaxUpdateRate && seFrekvencaBranja->value() == 1) seFrekvencaBranja->setValue(50);
 
-  if (!initTimer->isActive()) LoopTimer->start();
+  // The power-cycling test drives the loop itself, and a super-fast recording refused
+  // for want of a duration keeps it stopped until its box is cleared.
+  const bool loopHeld = cbCiklirajIzklope->isChecked() || cbShranjujMeritvePosFAST->isChecked();
+  if (!initTimer->isActive() && !loopHeld) LoopTimer->start();
 }
 
 // Page's currentChanged stands for the user's switches only, so it is silenced while

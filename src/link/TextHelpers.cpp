@@ -102,10 +102,9 @@ QString CommaToPoint(QString text) { return text.replace(QChar(','), QChar('.'))
 
 namespace {
 
-// Digit groups of the locale inserted into a text of decimal digits.
-QString GroupDigits(const QString &digits, const QLocale &locale) {
-  if (locale.numberOptions() & QLocale::OmitGroupSeparator) return digits;
-  const QString separator = locale.groupSeparator();
+// A text of decimal digits with separator between groups of three.
+QString GroupDigits(const QString &digits, const QString &separator) {
+  if (separator.isEmpty()) return digits;
   QString grouped;
   for (qsizetype i = 0; i < digits.size(); ++i) {
     if (i > 0 && (digits.size() - i) % 3 == 0) grouped += separator;
@@ -117,11 +116,18 @@ QString GroupDigits(const QString &digits, const QLocale &locale) {
 }  // namespace
 
 QString FormatNumber(double value, int precision, int digits) {
+  const QLocale locale;
+  const QString group =
+      locale.numberOptions() & QLocale::OmitGroupSeparator ? QString() : locale.groupSeparator();
+  return FormatNumber(value, precision, digits, locale.decimalPoint(), group);
+}
+
+QString FormatNumber(double value, int precision, int digits, const QString &decimalPoint,
+                     const QString &groupSeparator) {
   if (std::isnan(value)) return QStringLiteral("NAN");
   if (std::isinf(value)) return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
   precision = qBound(1, precision, 18);
   digits = qBound(0, digits, 18);
-  const QLocale locale;
 
   // The decimal exponent after rounding to precision significant digits.
   const QString scientific = QString::number(value, 'e', precision - 1);
@@ -129,7 +135,7 @@ QString FormatNumber(double value, int precision, int digits) {
   const int exponent = scientific.mid(exponentAt + 1).toInt();
   if (value != 0 && exponent >= precision) {
     QString mantissa = scientific.left(exponentAt);
-    mantissa.replace(QChar('.'), locale.decimalPoint());
+    mantissa.replace(QChar('.'), decimalPoint);
     return mantissa + QChar('E') + QString::number(exponent);
   }
 
@@ -142,8 +148,8 @@ QString FormatNumber(double value, int precision, int digits) {
   const QString integerPart = point < 0 ? fixed : fixed.left(point);
   QString fraction = point < 0 ? QString() : fixed.mid(point + 1);
   fraction = fraction.leftJustified(digits, QChar('0'));
-  QString text = GroupDigits(integerPart, locale);
-  if (digits > 0) text += locale.decimalPoint() + fraction;
+  QString text = GroupDigits(integerPart, groupSeparator);
+  if (digits > 0) text += decimalPoint + fraction;
   return negative ? QChar('-') + text : text;
 }
 

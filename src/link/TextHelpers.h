@@ -35,6 +35,11 @@ QString CommaToPoint(QString text);
 // separators; scientific with precision significant digits when the integer part
 // has more than precision digits.
 QString FormatNumber(double value, int precision, int digits);
+// The same with the separators given instead of the locale's; an empty group
+// separator leaves the digits ungrouped. Reports in a fixed format use it, so that
+// no setting of the program's number format has to change for them.
+QString FormatNumber(double value, int precision, int digits, const QString &decimalPoint,
+                     const QString &groupSeparator);
 
 // Rounds half to even, as measured values are rounded for display.
 qint64 RoundHalfEven(double value);

@@ -96,4 +96,9 @@ void TMainForm::CreateTabTest() {
   connect(seFrekvencaBranja, &QSpinBox::valueChanged, this, &TMainForm::seFrekvencaBranjaChange);
   connect(btn2, &QPushButton::clicked, this, &TMainForm::btnDbgMaxUpdateClick);
   connect(cbLogComms, &QCheckBox::toggled, this, [this] { cbLogCommsClick(); });
+  // A box cleared by the test itself stops it as a click does.
+  connect(cbCiklirajIzklope, &QCheckBox::toggled, this, &TMainForm::cbCiklirajIzklopeClick);
+  connect(seIzklopDelayMin, &QSpinBox::valueChanged, this, &TMainForm::seIzklopDelayMinChange);
+  connect(seIzklopDelayMax, &QSpinBox::valueChanged, this, &TMainForm::seIzklopDelayMinChange);
+  connect(btnPositionNoise, &QPushButton::clicked, this, &TMainForm::btnPositionNoiseClick);
 }

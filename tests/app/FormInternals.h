@@ -26,6 +26,9 @@ struct TFormInternals {
   TRecordingFile *ShraniFajl() const { return Form.ShraniFajl; }
   quint32 &ShraniStartTick() const { return Form.ShraniStartTick; }
   QString &RecordingDirectory() const { return Form.RecordingDirectory; }
+  double &CikliranjeSmer() const { return Form.CikliranjeSmer; }
+  bool &CikliranjeSmerInit() const { return Form.CikliranjeSmerInit; }
+  QString &ChartImageName() const { return Form.ChartImageName; }
 
   TMainForm &Form;
 };

@@ -1,0 +1,12 @@
+// The test tools read positions the way the main loop does, one tick at a time, so
+// the displays stay live while they measure.
+
+#include "app/Main.h"
+#include "link/U380_BiSS_bidirectional.h"
+
+bool TMainForm::ReadPositionByLoopTick() {
+  LoopTimerTimer();
+  // A tick that ends with the encoder disconnected or on its error path read no frame;
+  // a TIMEOUT answer is a reply without a position.
+  return EncoderConnected && EncoderPosition.ErrComm == TransactOk && !EncoderPosition.ErrTimeout;
+}
