@@ -11,8 +11,9 @@ void TMainForm::ResetEncoderState() {
   ResetDataSheetResults();
   EncoderConnected = false;
   ForgetConfiguration();
+  ForgetErrorMap();
+  ForgetSelfCalibration();
 
-  SelfCalCounterStart = 0;
   EncCycSample.fill(0xFFFF);
   EncoderResolution = 1.0;
   EncClockMhz = 72;

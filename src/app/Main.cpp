@@ -102,6 +102,9 @@ TMainForm::TMainForm(const QStringList &parameters, QWidget *parent) : QMainWind
   const QStringList csv{QStringLiteral("Comma separated (*.csv)")};
   createFileDialog(OpenDialogTxt, "OpenDialogTxt", this, QFileDialog::AcceptOpen, csv);
   createFileDialog(SaveDialogTxt, "SaveDialogTxt", this, QFileDialog::AcceptSave, csv);
+  // A name typed without a suffix gets ".csv" before the dialog checks for an existing
+  // file, so its overwrite question covers the file that is written.
+  SaveDialogTxt->setDefaultSuffix(QStringLiteral("csv"));
   createFileDialog(SaveDialogSlika, "SaveDialogSlika", this, QFileDialog::AcceptSave,
                    {QStringLiteral("PNG (*.png)"), QStringLiteral("BMP (*.bmp)"),
                     QStringLiteral("WMF (*.wmf)"), QStringLiteral("EMF (*.emf)")});

@@ -10,6 +10,8 @@
 #include <QMainWindow>
 #include <QStringList>
 #include <array>
+#include <optional>
+#include <vector>
 
 class QCheckBox;
 class QCustomPlot;
@@ -26,7 +28,10 @@ class QTableWidget;
 class QTimer;
 class TChartSeries;
 struct TConfiguration;
+struct TEncoderIdentity;
+struct TErrorMapLayout;
 struct TRestartSteps;
+struct TSelfCalResults;
 
 class TMainForm : public QMainWindow {
   Q_OBJECT
@@ -292,6 +297,17 @@ class TMainForm : public QMainWindow {
   void btnAC_NewMultiturnClick();
   void btnNivuxSetZeroClick();
   void btnAC_ResetToFactoryClick();
+  // Page 8: read and chart, save to a file, load a file, fill with zeros.
+  void btnNivUXErrMapReadClick();
+  void btnErrorMapSaveFileClick();
+  void btnErroMapLoadFileClick();
+  void btn1Click();
+  // Page 9: the start and its wait, and the report on the clipboard.
+  void btnAC_StartCalClick();
+  void btnCopySelfCalResultsClick();
+  // The main loop's calibration branch; false when the results could not be read (the
+  // tick then takes the error path).
+  bool CalibrationStatusStep();
 
   // Page 7, "NivUX Config"
   QLineEdit *edAC_Offset = nullptr, *edAC_PosFiltVal = nullptr, *edAC_PosFiltSpeed = nullptr,
@@ -446,7 +462,25 @@ class TMainForm : public QMainWindow {
   void ShowZeroStatus(const QString &text);
   void StopZeroPreset(const QString &reason);
 
+  // Error map: the read that every tool of page 8 starts from charts the map and
+  // reports its checksums; values gets the chart values. True when every exchange
+  // succeeded; checksumsOk then tells whether the stored checksums agree.
+  bool ReadErrorMapToChart(std::vector<qint32> &values, bool &checksumsOk);
+  // The load and the zero map are offered after a successful read of an 8-bit map.
+  void OfferErrorMapWrites(bool offered);
+  std::optional<TErrorMapLayout> WritableErrorMapLayout(const QString &operation);
+  void ShowErrorMapProgress(const QString &text);
+  TEncoderIdentity ConnectedEncoder() const;
+  void ForgetErrorMap();
+
+  // Self-calibration. SelfCalStarted: a start was sent to this encoder since the
+  // connection, so a counter that moved on since then means a finished procedure.
+  void ShowSelfCalStatus(quint8 counter, const std::optional<TSelfCalResults> &results);
+  void GreySelfCalLamps();
+  void ForgetSelfCalibration();
   quint32 SelfCalCounterStart = 0;
+  bool SelfCalStarted = false;
+  quint32 SelfCalStatus = 0;
   std::array<quint16, 10> EncCycSample{};
 
   // ==== Test tools ==================================================================

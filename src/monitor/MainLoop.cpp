@@ -58,6 +58,7 @@ void TMainForm::LoopTimerTimer() {
   const bool nivuxStatus = IsPageShown(TabNivUXStatus) || cbShranjujMeritveDebug->isChecked() ||
                            cbShranjujMeritveDetail->isChecked();
   if (nivuxStatus && !NivUXStatusStep()) return FailLoopTick(lastReply);
+  if (IsPageShown(tabCalibration) && !CalibrationStatusStep()) return FailLoopTick(lastReply);
   if (IsPageShown(tabDravoStatus) && !DravoStatusStep()) return FailLoopTick(lastReply);
 
   if (!EncoderPosition.ErrBit && !EncoderPosition.ErrCRC && EncoderPosition.ErrComm == TransactOk) {
