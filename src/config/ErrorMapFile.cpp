@@ -74,12 +74,12 @@ QString ErrorMapHeaderText(const QString &text) {
 }
 
 QByteArray ErrorMapFileText(const TEncoderIdentity &identity, const std::vector<qint32> &values) {
-  const QString header =
-      Heading1 + QChar(';') + SerialField + ErrorMapHeaderText(identity.Serial) + QChar(';') + PartField +
-      ErrorMapHeaderText(identity.PartNumber) +
-      QStringLiteral(";Serial#: 0x%1").arg(identity.SerialNumber, 8, 16, QChar('0')).toUpper() +
-      QStringLiteral(";DeviID: ") + ErrorMapHeaderText(identity.DeviceId) + QStringLiteral(";ManufID: ") +
-      ErrorMapHeaderText(identity.ManufacturerId);
+  const QString header = Heading1 + QChar(';') + SerialField + ErrorMapHeaderText(identity.Serial) +
+                         QChar(';') + PartField + ErrorMapHeaderText(identity.PartNumber) +
+                         QStringLiteral(";Serial#: 0x") +
+                         QStringLiteral("%1").arg(identity.SerialNumber, 8, 16, QChar('0')).toUpper() +
+                         QStringLiteral(";DeviID: ") + ErrorMapHeaderText(identity.DeviceId) +
+                         QStringLiteral(";ManufID: ") + ErrorMapHeaderText(identity.ManufacturerId);
   QByteArray text = header.toLatin1() + LineEnd + Heading2.toLatin1() + LineEnd;
   for (std::size_t point = 0; point < values.size(); ++point)
     text += QByteArray::number(qulonglong(point)) + ';' + QByteArray::number(values[point]) + LineEnd;

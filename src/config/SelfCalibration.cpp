@@ -181,7 +181,8 @@ QString SelfCalReportText(const TSelfCalReportSource &source) {
   QString text = QStringLiteral("Part number: ") + source.PartNumber + LineEnd;
   text += QStringLiteral("FW version: ") + source.FirmwareVersion + LineEnd;
   text += QStringLiteral("Serial number: ") + source.Serial + LineEnd;
-  text += QStringLiteral("Self-cal status: 0x%1").arg(source.Status, 8, 16, QChar('0')).toUpper() + LineEnd;
+  text += QStringLiteral("Self-cal status: 0x") +
+          QStringLiteral("%1").arg(source.Status, 8, 16, QChar('0')).toUpper() + LineEnd;
   if (lit(SelfCalLamp::Finished)) text += caption(SelfCalLamp::Finished);
   const QColor successful = source.Colors[Index(SelfCalLamp::Successful)];
   if (successful == Colors::Lime) text += caption(SelfCalLamp::Successful);
