@@ -47,7 +47,9 @@ inline void IsolateFromRealPorts() { qputenv("LUMIVATRA_PORTS", "/nonexistent/lu
 
 struct TSimulatedWindow {
   explicit TSimulatedWindow(const std::string &profile, const sim::Faults &faults = {})
-      : server(Options(profile, faults, linkDirectory.filePath("u380").toStdString())) {
+      : TSimulatedWindow(sim::Options{.profile = profile, .faults = faults}) {}
+  explicit TSimulatedWindow(sim::Options options)
+      : server(WithLink(std::move(options), linkDirectory.filePath("u380").toStdString())) {
     IsolateFromRealPorts();
     std::string error;
     if (!server.start(&error)) qFatal("simulator: %s", error.c_str());
@@ -82,12 +84,8 @@ struct TSimulatedWindow {
   TMainForm window;
 
  private:
-  static sim::Options Options(const std::string &profile, const sim::Faults &faults,
-                              const std::string &link) {
-    sim::Options options;
-    options.profile = profile;
-    options.faults = faults;
-    options.linkPath = link;
+  static sim::Options WithLink(sim::Options options, std::string link) {
+    options.linkPath = std::move(link);
     return options;
   }
 };
