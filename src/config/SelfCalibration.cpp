@@ -18,7 +18,7 @@ constexpr quint32 DoneBit = 0x10;
 constexpr quint32 FailedBit = 0x40;
 constexpr quint32 NoCorrectionBit = 0x20;
 
-// Family 3 puts the arc into bank 4 from firmware 4.2 on.
+// Family 3 runs firmware 4 and puts the arc into bank 4 from 4.2 on.
 constexpr quint32 BankedArcMajor = 4;
 constexpr quint32 BankedArcMinor = 2;
 constexpr quint8 StatusRegisterDravo = 0x50;
@@ -101,7 +101,8 @@ std::optional<TSelfCalStatusPlace> SelfCalStatusPlace(quint8 family) {
 }
 
 bool SelfCalChecksWriteProtect(const TEncoderSignature &signature) {
-  return signature.KVT_FWverSVN >= 1523 || signature.KVT_FWverMajor == 4;
+  return ConfigGates(TConfigLayout::A, signature.KVT_FWverSVN).ReadWriteProtect ||
+         signature.KVT_FWverMajor == BankedArcMajor;
 }
 
 TSelfCalStatus DecodeSelfCalStatus(quint8 family, quint32 raw) {

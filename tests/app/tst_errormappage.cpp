@@ -40,10 +40,19 @@ QByteArray ReadFile(const QString &name) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void WriteFile(const QString &name, const QByteArray &content) {
+// Writes a map file of 512 points, each with the value, under line 1; the name is
+// returned.
+QString WriteMapFile(const QTemporaryDir &folder, const QByteArray &line1, int value,
+                     const std::function<void(QByteArray &)> &edit = {}) {
+  QByteArray content = line1 + "\r\nPoint;Value\r\n";
+  for (int point = 0; point < 512; ++point)
+    content += QByteArray::number(point) + ';' + QByteArray::number(value) + "\r\n";
+  if (edit) edit(content);
+  const QString name = folder.filePath(QStringLiteral("map.csv"));
   QFile file(name);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write(content);
+  if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+    qFatal("cannot write %s", qPrintable(name));
+  return name;
 }
 
 const QString LoadErrors = QStringLiteral("Errors were encountered during loading / writting error map:\r\n");
@@ -174,11 +183,9 @@ class TestErrorMapPage : public QObject {
     TMainForm &w = sim.window;
     w.btnNivUXErrMapRead->click();
     QTemporaryDir folder;
-    const QString name = folder.filePath("faulty.csv");
-    QByteArray content = "NivUX Error Map;Serial: 7K3M2Q\r\nPoint;Value\r\n";
-    for (int point = 0; point < 512; ++point)
-      content += QByteArray::number(point == 7 ? 6 : point) + ";0\r\n";
-    WriteFile(name, content);
+    const QString name = WriteMapFile(folder, "NivUX Error Map;Serial: 7K3M2Q", 0, [](QByteArray &content) {
+      content.replace("\r\n7;0\r\n", "\r\n6;0\r\n");
+    });
 
     TMessageCatcher catcher;
     catcher.answer = QMessageBox::Yes;
@@ -197,10 +204,7 @@ class TestErrorMapPage : public QObject {
     TMainForm &w = sim.window;
     w.btnNivUXErrMapRead->click();
     QTemporaryDir folder;
-    const QString name = folder.filePath("other.csv");
-    QByteArray content = "NivUX Error Map;Serial: 5D8W1C;Part: QD049-R06-MT12-ST19\r\nPoint;Value\r\n";
-    for (int point = 0; point < 512; ++point) content += QByteArray::number(point) + ";1\r\n";
-    WriteFile(name, content);
+    const QString name = WriteMapFile(folder, "NivUX Error Map;Serial: 5D8W1C;Part: QD049-R06-MT12-ST19", 1);
 
     TMessageCatcher catcher;
     sim.server.clearExchangeLog();
@@ -219,10 +223,7 @@ class TestErrorMapPage : public QObject {
     TMainForm &w = sim.window;
     w.btnNivUXErrMapRead->click();
     QTemporaryDir folder;
-    const QString name = folder.filePath("zeros.csv");
-    QByteArray content = "NivUX Error Map\r\nPoint;Value\r\n";
-    for (int point = 0; point < 512; ++point) content += QByteArray::number(point) + ";0\r\n";
-    WriteFile(name, content);
+    const QString name = WriteMapFile(folder, "NivUX Error Map", 0);
 
     // The port vanishes after the 8 bank selects and 512 writes, before the key.
     const unsigned unplugAfter = unsigned(sim.server.exchanges()) + 8 * 65;
