@@ -44,6 +44,7 @@ void TMainForm::btnAC_StartCalClick() {
 
   GreySelfCalLamps();
   if (SelfCalChecksWriteProtect(EncoderSignature)) WarnIfWriteProtected(*layout);
+  const TBusyCursor busy;
   CommErrorText.clear();
   progBarCal->setMaximum(start.ProgressMaximum);
   pnlAselfCalTimeout->setText(SelfCalTimeoutCaption(start.LimitMs));
