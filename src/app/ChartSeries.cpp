@@ -44,11 +44,11 @@ TChartSeries::TChartSeries(QCustomPlot *plot, Style style, const QColor &color,
 }
 
 TChartSeries::~TChartSeries() {
-  // The chart deletes its plottables itself when it goes first.
-  if (!plot_) return;
-  if (line_) plot_->removePlottable(line_);
+  // A chart that goes first has deleted its plottables already. The series, its child,
+  // goes while the chart is half destroyed, so only the plottables' guards are asked.
+  if (line_) line_->parentPlot()->removePlottable(line_);
   for (const Markers &markers : markers_)
-    if (markers.graph) plot_->removePlottable(markers.graph);
+    if (markers.graph) markers.graph->parentPlot()->removePlottable(markers.graph);
 }
 
 void TChartSeries::addPoint(double x, double y) { addPoint(x, y, color_); }
@@ -83,6 +83,19 @@ std::vector<double> TChartSeries::yValues() const {
   values.reserve(points_.size());
   for (const Point &point : points_) values.push_back(point.position.y());
   return values;
+}
+
+void TChartSeries::setLineWidth(double width) {
+  if (!line_) return;
+  QPen pen = line_->pen();
+  pen.setWidthF(width);
+  line_->setPen(pen);
+  queueReplot();
+}
+
+void TChartSeries::setStairs() {
+  if (auto *graph = qobject_cast<QCPGraph *>(line_)) graph->setLineStyle(QCPGraph::lsStepLeft);
+  queueReplot();
 }
 
 void TChartSeries::setActive(bool active) {

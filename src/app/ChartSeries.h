@@ -66,6 +66,11 @@ class TChartSeries : public QObject {
 
   QColor color() const { return color_; }
   Style style() const { return style_; }
+  // The line's width in pixels (1 unless set).
+  void setLineWidth(double width);
+  // Draws the line of a series in x order as stairs: each point's value holds up to
+  // the next point.
+  void setStairs();
   // An inactive series keeps its points but is not drawn.
   void setActive(bool active);
   bool isActive() const { return active_; }

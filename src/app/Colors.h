@@ -6,6 +6,7 @@
 namespace Colors {
 inline const QColor Grey{0x80, 0x80, 0x80};        // bit clear
 inline const QColor Orange{0xFF, 0xAA, 0x00};      // warning
+inline const QColor Yellow{0xFF, 0xFF, 0x00};      // worth a look
 inline const QColor Red{0xFF, 0x00, 0x00};         // error
 inline const QColor LightRed{0xFF, 0x5B, 0x5B};    // multiturn error, failed operation
 inline const QColor LightGreen{0xAE, 0xFF, 0xD7};  // successful operation

@@ -14,7 +14,9 @@ void TMainForm::ResetEncoderState() {
   ForgetErrorMap();
   ForgetSelfCalibration();
 
-  EncCycSample.fill(0xFFFF);
+  ClearCycleSamples(DebugView);
+  ClearEnvelope(DebugView);
+  DebugBankReselect = false;
   EncoderResolution = 1.0;
   EncClockMhz = 72;
   EncDolzinaKode = 7;

@@ -1,8 +1,10 @@
 #include "app/FileDialogs.h"
 
+#include "app/UserMessage.h"
 #include "link/TextHelpers.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 
 namespace {
@@ -19,7 +21,15 @@ QString AskFileName(QFileDialog *dialog, const QString &title) {
 
 QString AskCsvFileToSave(QFileDialog *dialog, const QString &title) {
   const QString chosen = AskFileName(dialog, title);
-  return chosen.isEmpty() ? chosen : WithCsvExtension(chosen);
+  if (chosen.isEmpty()) return chosen;
+  // The dialog asked about the name chosen; one whose extension is replaced names
+  // another file, which the user has not been asked about yet.
+  const QString written = WithCsvExtension(chosen);
+  if (written != chosen && QFileInfo::exists(written) &&
+      !AskUser(dialog->parentWidget(), QStringLiteral("%1 already exists.\r\nDo you want to replace it?")
+                                           .arg(QDir::toNativeSeparators(written))))
+    return {};
+  return written;
 }
 
 QString AskFileToOpen(QFileDialog *dialog, const QString &title) { return AskFileName(dialog, title); }

@@ -10,7 +10,8 @@ class QFileDialog;
 
 // Asks where to save a CSV file; dialog adds the suffix "csv" to a name typed without
 // one. Returns the name with its extension replaced by ".csv", or an empty text when
-// the user cancelled.
+// the user cancelled or declined to replace the ".csv" file a name with another
+// extension stands for.
 QString AskCsvFileToSave(QFileDialog *dialog, const QString &title);
 
 // Asks for a file to load; an empty text when the user cancelled.

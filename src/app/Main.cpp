@@ -7,6 +7,7 @@
 #include "link/U380_BiSS_bidirectional.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -157,6 +158,11 @@ void TMainForm::FormCreate(const QStringList &parameters) {
   setWindowTitle(windowTitle() + QStringLiteral(" (") + QString::fromLatin1(kFileVersion) + QLatin1Char(')'));
 
   initTimer->start();
+}
+
+void TMainForm::closeEvent(QCloseEvent *event) {
+  FormClose();
+  QMainWindow::closeEvent(event);
 }
 
 bool TMainForm::eventFilter(QObject *watched, QEvent *event) {

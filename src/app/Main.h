@@ -6,6 +6,10 @@
 
 #include "app/Widgets.h"
 #include "config/ConfigRegisters.h"
+#include "config/SensorDebug.h"
+#include "tools/BankFiles.h"
+#include "tools/BankOperations.h"
+#include "tools/UserMemory.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -14,6 +18,7 @@
 #include <vector>
 
 class QCheckBox;
+class QCloseEvent;
 class QCustomPlot;
 class QFileDialog;
 class QFrame;
@@ -32,6 +37,9 @@ struct TEncoderIdentity;
 struct TErrorMapLayout;
 struct TRestartSteps;
 struct TSelfCalResults;
+class TRecordingFile;
+enum class TDebugBankOutcome;
+enum class TRecordingMode;
 
 class TMainForm : public QMainWindow {
   Q_OBJECT
@@ -67,6 +75,8 @@ class TMainForm : public QMainWindow {
   void ReportCommOk();
   // "Error\r\n" + CommErrorText on light red; EncoderConnected := false.
   void ReportCommError();
+  // text on light red; EncoderConnected stays as it is.
+  void ShowStatusError(const QString &text);
   // The activity blink: flips the green byte of pnlComm's colour.
   void ToggleCommLight();
   void AddToMemo(const QString &line);
@@ -173,6 +183,17 @@ class TMainForm : public QMainWindow {
   void cbNivUXShowPersistentStatusClick();
   void btnNivUXClearPersistentStatusClick();
   void cbLogErrorsNivuxStatusClick();
+  // Measurement recording (page 13): the three loop modes start and end with their
+  // boxes, the super-fast mode runs inside its box's click.
+  void cbShranjujMeritveDebugClick();
+  void cbShranjujMeritvePosClick();
+  void cbShranjujMeritveDetailClick();
+  void cbShranjujMeritvePosFASTClick();
+  void seFrekvencaBranjaChange();
+  // "Max update rate" here and "Max update" on the debug page.
+  void btnDbgMaxUpdateClick();
+  // Closing the window: an open recording is completed.
+  void FormClose();
 
   // Page 1, "Encoder Position"
   QFrame *Panel1 = nullptr, *Panel2 = nullptr, *Panel3 = nullptr;
@@ -232,6 +253,13 @@ class TMainForm : public QMainWindow {
   void btn0x48wrClick();
   void btn0x49wrClick();
   void btnReadEDSClick();
+  void btnBankReadClick();
+  void btnSaveAllBanksClick();
+  void btnUserMemReadClick();
+  void btnUserMemWriteClick();
+  void btnUserMemSaveFileClick();
+  void btnUserMemLoadFileClick();
+  void btnTestUserMemClick();
 
   // What the Direct registers read derives from the part number, for every page.
   qint32 EncClockMhz = 72;
@@ -308,6 +336,16 @@ class TMainForm : public QMainWindow {
   // The main loop's calibration branch; false when the results could not be read (the
   // tick then takes the error path).
   bool CalibrationStatusStep();
+  // Sensor debug view (page 10). The main loop runs the Read on every tick while the
+  // page is shown or a Debug recording runs.
+  void btnNivUXDebugReadClick();
+  void btnNivUXDebugUnlockClick();
+  void btnNivUXReadHardFaultClick();
+  void btnDbgOvojnicaResetClick();
+  void lblNivUXdbg_NaklonSenzorjaClick();
+  // The spectrum's taper window for the present code length; every page switch runs it.
+  void seDolzinaKodeChange();
+  void ShowCodeSpectrum();
 
   // Page 7, "NivUX Config"
   QLineEdit *edAC_Offset = nullptr, *edAC_PosFiltVal = nullptr, *edAC_PosFiltSpeed = nullptr,
@@ -348,6 +386,9 @@ class TMainForm : public QMainWindow {
   TLabel *lblKodaNaGrafu = nullptr, *lblNivUXdbg_cycle = nullptr, *lblSensorResetCounter = nullptr,
          *lblNivUXdbg_dekod = nullptr, *lblNivUXdbg_NaklonSenzorja = nullptr;
   TShape *shBgFFT = nullptr, *shLevo = nullptr, *shCenter = nullptr, *shDesno = nullptr;
+  TChartSeries *SeriesNaklon1 = nullptr, *SeriesNaklon2 = nullptr, *seriesDekodiranje = nullptr,
+               *seriesMIS = nullptr, *SeriesMISovojnicaMax = nullptr, *SeriesMISovojnicaMin = nullptr,
+               *SeriesKomparacija = nullptr;
 
   // Page 11, "Dravo Config"
   QLineEdit *edOC0_00 = nullptr, *edOC_multiturn = nullptr, *edOC0_2E = nullptr;
@@ -368,6 +409,7 @@ class TMainForm : public QMainWindow {
 
  protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
+  void closeEvent(QCloseEvent *event) override;
 
  private:
   // ==== Application shell ===========================================================
@@ -392,6 +434,9 @@ class TMainForm : public QMainWindow {
   // Forgets the previous encoder and the per-encoder state of every page; the only
   // place such state is reset.
   void ResetEncoderState();
+  // The steps of a page switch; the debug unlock keeps a "Max update rate" delay that a
+  // page switch of the user's own resets.
+  void RunPageSwitch(bool keepMaxUpdateRate);
   // The key release FormKeyUp last handled and the widget it reaches next while it
   // propagates to the parents, so one release runs the shortcuts once.
   const QEvent *KeyReleaseHandled = nullptr;
@@ -414,6 +459,16 @@ class TMainForm : public QMainWindow {
   void RestartLoopUnlessCycling();
   // Creates the air-gap chart's series (called while page 6 is built).
   void CreateAirGapSeries();
+  // Parts of the position readout that the super-fast recording shows too.
+  void ShowEncoderDisconnected();
+  void ShowFrameIndicators();
+  void ShowPositionInUnits();
+  // Recording: the main loop's step (false: its "e" query failed and the tick takes
+  // the error path), a loop mode's start or end, and the file of a new recording.
+  bool RecordingStep(bool debugDataFresh);
+  void LoopRecordingClick(QCheckBox *box, TRecordingMode mode);
+  bool StartRecordingFile(TRecordingMode mode);
+  void ShowSuperFastSample(double elapsedMs);
 
   qint32 WAR_DisconnectCounter = 0;
   qint32 TestMtOld = 0;
@@ -428,6 +483,14 @@ class TMainForm : public QMainWindow {
   qint32 EncoderSignalLevel = 0;
   float EncoderVelocity = 0.0f;
   double EncoderAirGap = 0.0;
+  // The tick's position error text, for the recordings.
+  QString PositionErrorOfTick;
+  // The one recording file, and the millisecond tick a loop-mode recording started at.
+  TRecordingFile *ShraniFajl = nullptr;
+  quint32 ShraniStartTick = 0;
+  // Where recordings go; empty: the program's folder, or the documents folder when
+  // that one is write-protected, decided at every start.
+  QString RecordingDirectory;
 
   // ==== Register and memory tools ===================================================
   // Direct registers: the read's steps after the 64 standard registers arrived;
@@ -438,6 +501,20 @@ class TMainForm : public QMainWindow {
   void CheckFirmware();
   void FailDirectRead();
   void WriteRegisterFromEdit(const QLineEdit *edit, quint8 address);
+  // Saving a bank file: which file, its title and progress label, the first line of
+  // its error message, and the operation that writes its data lines.
+  struct TBankFileSave {
+    TBankFileKind Kind;
+    QString Title;
+    TLabel *Progress;
+    QString ErrorsHeading;
+    std::function<TBankExport(QIODevice &file, const TBankPassStarting &bankStarting)> WriteLines;
+  };
+  void SaveBankFile(const TBankFileSave &save);
+  // The user banks of the data sheet, taken once when an operation that writes them
+  // starts; nullopt when the data sheet names none, and, after telling the user why,
+  // when the range cannot be trusted with writes.
+  std::optional<TUserBanks> WritableUserBanks();
 
   // ==== Configuration and calibration ===============================================
   // The layout the shown configuration page serves for this encoder: layout C on the
@@ -481,7 +558,18 @@ class TMainForm : public QMainWindow {
   quint32 SelfCalCounterStart = 0;
   bool SelfCalStarted = false;
   quint32 SelfCalStatus = 0;
-  std::array<quint16, 10> EncCycSample{};
+
+  // Sensor debug view: what it keeps between reads, and whether the hard-fault listing
+  // left another bank selected.
+  void CreateDebugSeries();
+  bool DebugReadDue() const;
+  // The main loop's debug branch; false when an exchange failed. fresh: the tick read
+  // new debug data.
+  bool DebugReadStep(bool &fresh);
+  TDebugBankOutcome ReadDebugView();
+  void ShowTilt();
+  TDebugViewState DebugView;
+  bool DebugBankReselect = false;
 
   // ==== Test tools ==================================================================
 };

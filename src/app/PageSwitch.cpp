@@ -8,12 +8,17 @@
 #include <QTabWidget>
 #include <QTimer>
 
-// Runs for the user's own page switches (and the debug unlock); a page selected or
-// hidden by code does not come here.
+// Runs for the user's own page switches; a page selected or hidden by code does not
+// come here, nor does a switch while an operation runs.
 void TMainForm::PageChange() {
   if (OperationRunning()) return;
+  RunPageSwitch(false);
+}
+
+void TMainForm::RunPageSwitch(bool keepMaxUpdateRate) {
   lblEDSreportDataLen->setText(
       EdsReportDataLenText(EdsDataLength, EncoderSignature.SCD_DataLength, MultiturnBits, SingleturnBits));
+  seDolzinaKodeChange();
   lblUserMemPageLimits->setText(UserBankLimitsText(UserBankStart, UserBankEnd));
 
   if (EncoderConnected && IsPageShown(TabNivUXDebug)) {
@@ -27,7 +32,7 @@ void TMainForm::PageChange() {
     ReadConfiguration();
 
   // "Max update rate" leaves the delay at 1 ms; leaving the page restores it.
-  if (seFrekvencaBranja->value() == 1) seFrekvencaBranja->setValue(50);
+  if (!keepMaxUpdateRate && seFrekvencaBranja->value() == 1) seFrekvencaBranja->setValue(50);
 
   if (!initTimer->isActive()) LoopTimer->start();
 }

@@ -10,9 +10,13 @@ void TMainForm::ReportCommOk() {
 }
 
 void TMainForm::ReportCommError() {
-  lblStatus->setText(QStringLiteral("Error\r\n") + CommErrorText);
-  lblStatus->setColor(Colors::LightRed);
+  ShowStatusError(QStringLiteral("Error\r\n") + CommErrorText);
   EncoderConnected = false;
+}
+
+void TMainForm::ShowStatusError(const QString &text) {
+  lblStatus->setText(text);
+  lblStatus->setColor(Colors::LightRed);
 }
 
 void TMainForm::ToggleCommLight() {

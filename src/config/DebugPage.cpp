@@ -22,7 +22,7 @@ const QColor kSideBarColor{0x00, 0x00, 0xA8};  // the neighbouring code frequenc
 }  // namespace
 
 // Page 10, "Debug": the sensor's raw values, code spectrum and fault banks. The
-// chart's series are created with the debug view's behaviour.
+// chart's series are created with the debug view's behaviour (config/DebugView.cpp).
 void TMainForm::CreateTabNivUXDebug() {
   QWidget *page = TabNivUXDebug;
 
@@ -92,4 +92,12 @@ void TMainForm::CreateTabNivUXDebug() {
   grid->addWidget(ChartDebug, 1, 0);
   grid->addLayout(side, 1, 1);
   pinTopLeft(grid);
+
+  CreateDebugSeries();
+  connect(btnNivUXDebugUnlock, &QPushButton::clicked, this, &TMainForm::btnNivUXDebugUnlockClick);
+  connect(btnNivUXDebugRead, &QPushButton::clicked, this, &TMainForm::btnNivUXDebugReadClick);
+  connect(btnDbgOvojnicaReset, &QPushButton::clicked, this, &TMainForm::btnDbgOvojnicaResetClick);
+  connect(btnDbgMaxUpdate, &QPushButton::clicked, this, &TMainForm::btnDbgMaxUpdateClick);
+  connect(btnNivUXReadHardFault, &QPushButton::clicked, this, &TMainForm::btnNivUXReadHardFaultClick);
+  connect(lblNivUXdbg_NaklonSenzorja, &TLabel::clicked, this, &TMainForm::lblNivUXdbg_NaklonSenzorjaClick);
 }

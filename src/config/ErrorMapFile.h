@@ -10,20 +10,13 @@
 // back the file's values: every map a save can write loads back byte for byte, and a
 // value no save could have written is refused.
 
+#include "tools/BankFiles.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <vector>
-
-// The encoder as line 1 names it.
-struct TEncoderIdentity {
-  QString Serial;            // the maker's serial-number text
-  QString PartNumber;        // the maker's part-number text
-  quint32 SerialNumber = 0;  // the BiSS serial number
-  QString DeviceId;          // the device-ID text of the direct-register page
-  QString ManufacturerId;    // the manufacturer-ID text of the direct-register page
-};
 
 // An encoder's text as line 1 holds it: control characters and ";" become blanks, so
 // the line keeps its fields whatever the encoder's registers hold.

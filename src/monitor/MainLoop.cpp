@@ -59,12 +59,15 @@ void TMainForm::LoopTimerTimer() {
                            cbShranjujMeritveDetail->isChecked();
   if (nivuxStatus && !NivUXStatusStep()) return FailLoopTick(lastReply);
   if (IsPageShown(tabCalibration) && !CalibrationStatusStep()) return FailLoopTick(lastReply);
+  bool debugDataFresh = false;
+  if (DebugReadDue() && !DebugReadStep(debugDataFresh)) return FailLoopTick(lastReply);
   if (IsPageShown(tabDravoStatus) && !DravoStatusStep()) return FailLoopTick(lastReply);
 
   if (!EncoderPosition.ErrBit && !EncoderPosition.ErrCRC && EncoderPosition.ErrComm == TransactOk) {
     TestMtOld = EncoderPosition.MT_value;
     TestStOld = static_cast<qint32>(EncoderPosition.ST_value);
   }
+  if (!RecordingStep(debugDataFresh)) return FailLoopTick(lastReply);
 
   if (EncoderPosition.ErrComm == TransactOk)
     FinishLoopTick();
@@ -117,16 +120,20 @@ void TMainForm::ShowPositionTimeout() {
       WAR_DisconnectCounter = 0;
     }
   } else {
-    EncoderConnected = false;
-    lblPosMT->setText(EncoderDisconnectedText);
-    lblPosST->setText(EncoderDisconnectedText);
-    lblPosUnit->setText(EncoderDisconnectedText);
-    pnlEncErr->setColor(Colors::buttonFace());
-    pnlEncWarn->setColor(Colors::buttonFace());
+    ShowEncoderDisconnected();
   }
   if (cbLogErrorsPos->isChecked() && !cbCiklirajIzklope->isChecked())
     AddToMemo(QStringLiteral("Timeout error"));
   RestartLoopUnlessCycling();
+}
+
+void TMainForm::ShowEncoderDisconnected() {
+  EncoderConnected = false;
+  lblPosMT->setText(EncoderDisconnectedText);
+  lblPosST->setText(EncoderDisconnectedText);
+  lblPosUnit->setText(EncoderDisconnectedText);
+  pnlEncErr->setColor(Colors::buttonFace());
+  pnlEncWarn->setColor(Colors::buttonFace());
 }
 
 void TMainForm::ShowPositionFrame() {
@@ -136,14 +143,25 @@ void TMainForm::ShowPositionFrame() {
   lblPosMT->setText(EncoderMTmaxCount >= 2 ? QString::number(frame.MT_value) : QString());
   lblPosST->setText(QString::number(frame.ST_value));
 
+  ShowFrameIndicators();
+
+  const bool logErrors = cbLogErrorsPos->isChecked();
+  PositionErrorOfTick = PositionErrorText(frame, logErrors, TestMtOld, TestStOld);
+  if (logErrors && !PositionErrorOfTick.isEmpty())
+    AddToMemo(PositionErrorLine(PositionErrorOfTick, frame.RxData));
+
+  ShowPositionInUnits();
+}
+
+void TMainForm::ShowFrameIndicators() {
+  const TEncoderPosition &frame = EncoderPosition;
   pnlEncErr->setColor(frame.ErrBit ? Colors::LightRed : Colors::Grey);
   pnlEncWarn->setColor(frame.WarnBit ? Colors::Orange : Colors::Grey);
   pnlCRCerror->setColor(frame.ErrCRC ? Colors::LightRed : Colors::Grey);
+}
 
-  const bool logErrors = cbLogErrorsPos->isChecked();
-  const QString errorText = PositionErrorText(frame, logErrors, TestMtOld, TestStOld);
-  if (logErrors && !errorText.isEmpty()) AddToMemo(PositionErrorLine(errorText, frame.RxData));
-
+void TMainForm::ShowPositionInUnits() {
+  const TEncoderPosition &frame = EncoderPosition;
   // Without multiturn bits the frame leaves MT_value as an earlier frame set it.
   const qint32 multiturn = EncoderMTmaxCount >= 2 ? frame.MT_value : 0;
   EncoderPosition_cnt = PositionInCounts(multiturn, frame.ST_value, CountsPerRevolution(SingleturnBits));

@@ -1,5 +1,6 @@
 #include "app/Main.h"
 #include "app/PageParts.h"
+#include "monitor/RecordingFile.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -86,5 +87,13 @@ void TMainForm::CreateTabTest() {
   grid->addWidget(lblShraniElapsedTimeMs, grid->rowCount(), 0, 1, 3);
   pinTopLeft(grid);
 
+  ShraniFajl = new TRecordingFile(this);
+  // A box cleared by code (the duration has passed) ends its recording as a click does.
+  connect(cbShranjujMeritveDebug, &QCheckBox::toggled, this, &TMainForm::cbShranjujMeritveDebugClick);
+  connect(cbShranjujMeritvePos, &QCheckBox::toggled, this, &TMainForm::cbShranjujMeritvePosClick);
+  connect(cbShranjujMeritveDetail, &QCheckBox::toggled, this, &TMainForm::cbShranjujMeritveDetailClick);
+  connect(cbShranjujMeritvePosFAST, &QCheckBox::toggled, this, &TMainForm::cbShranjujMeritvePosFASTClick);
+  connect(seFrekvencaBranja, &QSpinBox::valueChanged, this, &TMainForm::seFrekvencaBranjaChange);
+  connect(btn2, &QPushButton::clicked, this, &TMainForm::btnDbgMaxUpdateClick);
   connect(cbLogComms, &QCheckBox::toggled, this, [this] { cbLogCommsClick(); });
 }

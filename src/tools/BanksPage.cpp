@@ -60,4 +60,8 @@ void TMainForm::CreateTabRegBanks() {
   grid->addWidget(btnSaveAllBanks, 1, 2, Qt::AlignTop);
   grid->addWidget(lblSaveAllBanks, 2, 2, Qt::AlignTop);
   pinTopLeft(grid);
+
+  connect(seBankSelect, &QSpinBox::valueChanged, this, &TMainForm::btnBankReadClick);
+  connect(btnBankRead, &QPushButton::clicked, this, &TMainForm::btnBankReadClick);
+  connect(btnSaveAllBanks, &QPushButton::clicked, this, &TMainForm::btnSaveAllBanksClick);
 }

@@ -74,4 +74,12 @@ void TMainForm::CreateTabUserMem() {
   grid->addWidget(GroupBox2, 2, 0);
   grid->addWidget(GroupBox3, 3, 0);
   pinTopLeft(grid);
+
+  connect(seUserMemBankSel, &QSpinBox::valueChanged, this, &TMainForm::btnUserMemReadClick);
+  connect(seUserMemAddr, &QSpinBox::valueChanged, this, &TMainForm::btnUserMemReadClick);
+  connect(btnUserMemRead, &QPushButton::clicked, this, &TMainForm::btnUserMemReadClick);
+  connect(btnUserMemWrite, &QPushButton::clicked, this, &TMainForm::btnUserMemWriteClick);
+  connect(btnUserMemSaveFile, &QPushButton::clicked, this, &TMainForm::btnUserMemSaveFileClick);
+  connect(btnUserMemLoadFile, &QPushButton::clicked, this, &TMainForm::btnUserMemLoadFileClick);
+  connect(btnTestUserMem, &QPushButton::clicked, this, &TMainForm::btnTestUserMemClick);
 }

@@ -23,7 +23,11 @@ struct TFormInternals {
   quint32 &SelfCalCounterStart() const { return Form.SelfCalCounterStart; }
   bool &SelfCalStarted() const { return Form.SelfCalStarted; }
   quint32 &SelfCalStatus() const { return Form.SelfCalStatus; }
-  std::array<quint16, 10> &EncCycSample() const { return Form.EncCycSample; }
+  std::array<quint16, 10> &EncCycSample() const { return Form.DebugView.EncCycSample; }
+  TDebugViewState &DebugView() const { return Form.DebugView; }
+  TRecordingFile *ShraniFajl() const { return Form.ShraniFajl; }
+  quint32 &ShraniStartTick() const { return Form.ShraniStartTick; }
+  QString &RecordingDirectory() const { return Form.RecordingDirectory; }
 
   TMainForm &Form;
 };

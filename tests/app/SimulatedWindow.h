@@ -46,8 +46,9 @@ class TMessageCatcher {
 inline void IsolateFromRealPorts() { qputenv("LUMIVATRA_PORTS", "/nonexistent/lumivatra-test-port"); }
 
 struct TSimulatedWindow {
-  explicit TSimulatedWindow(const std::string &profile, const sim::Faults &faults = {})
-      : TSimulatedWindow(sim::Options{.profile = profile, .faults = faults}) {}
+  explicit TSimulatedWindow(const std::string &profile, const sim::Faults &faults = {},
+                            const sim::Variant &variant = {})
+      : TSimulatedWindow(sim::Options{.profile = profile, .faults = faults, .variant = variant}) {}
   explicit TSimulatedWindow(sim::Options options)
       : server(WithLink(std::move(options), linkDirectory.filePath("u380").toStdString())) {
     IsolateFromRealPorts();

@@ -84,6 +84,8 @@ void TestDiscovery::connectionStartsFromAFreshEncoderState() {
   // Leftovers of an earlier encoder.
   TFormInternals(window).SelfCalCounterStart() = 7;
   TFormInternals(window).EncCycSample().fill(3);
+  TFormInternals(window).DebugView().MISovojnicaMax.fill(5);
+  TFormInternals(window).DebugView().MISovojnicaMin.fill(5);
   TFormInternals(window).EncoderResolution() = 0.5;
   window.EncClockMhz = 64;
   window.EncDolzinaKode = 9;
@@ -112,6 +114,9 @@ void TestDiscovery::connectionStartsFromAFreshEncoderState() {
 
   QCOMPARE(TFormInternals(window).SelfCalCounterStart(), 0u);
   for (const quint16 sample : TFormInternals(window).EncCycSample()) QCOMPARE(sample, quint16{0xFFFF});
+  // The sensor envelope starts over, so the next debug read sets it.
+  for (const qint8 bound : TFormInternals(window).DebugView().MISovojnicaMax) QCOMPARE(bound, qint8{-128});
+  for (const qint8 bound : TFormInternals(window).DebugView().MISovojnicaMin) QCOMPARE(bound, qint8{127});
   QCOMPARE(TFormInternals(window).EncoderResolution(), 1.0);
   QCOMPARE(window.EncClockMhz, 72);
   QCOMPARE(window.EncDolzinaKode, 7);

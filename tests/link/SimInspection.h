@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
 
 // A big-endian field of a bank: as RAM holds it, or (stored) non-volatile memory.
 inline quint64 EncoderField(sim::PtyServer &server, int bank, int address, int width, bool stored = false) {
@@ -16,6 +17,15 @@ inline quint64 EncoderField(sim::PtyServer &server, int bank, int address, int w
       value = (value << 8) | (stored ? m.storedReg(bank, address + i) : m.reg(bank, address + i));
   });
   return value;
+}
+
+// The 64 registers of a bank: as RAM holds them, or (stored) non-volatile memory.
+inline std::array<quint8, 64> EncoderBank(sim::PtyServer &server, int bank, bool stored = false) {
+  std::array<quint8, 64> bytes{};
+  server.withModel([&](sim::Model &m) {
+    for (int i = 0; i < 64; ++i) bytes[i] = stored ? m.storedReg(bank, i) : m.reg(bank, i);
+  });
+  return bytes;
 }
 
 // The commands the client sent that begin with kind ("Ws": the register writes, as

@@ -175,6 +175,24 @@ class TestTextHelpers : public QObject {
   }
 
   void commaToPoint() { QCOMPARE(CommaToPoint(QStringLiteral("1,5;2,25")), QStringLiteral("1.5;2.25")); }
+
+  void withCsvExtension_data() {
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("other extension") << "/tmp/banks.txt"
+                                     << "/tmp/banks.csv";
+    QTest::newRow("no extension") << "/tmp/banks"
+                                  << "/tmp/banks.csv";
+    QTest::newRow("dot in a folder only") << "/tmp/v1.2/banks"
+                                          << "/tmp/v1.2/banks.csv";
+    QTest::newRow("last extension only") << "banks.2024.dat"
+                                         << "banks.2024.csv";
+  }
+  void withCsvExtension() {
+    QFETCH(QString, chosen);
+    QFETCH(QString, written);
+    QCOMPARE(WithCsvExtension(chosen), written);
+  }
 };
 
 QTEST_APPLESS_MAIN(TestTextHelpers)

@@ -1,0 +1,217 @@
+// Measurement recording on the "Test" page: the Debug, Fast and Detail modes write
+// one line per main-loop tick, the super-fast mode requests positions back to back
+// with the window frozen. Texts and file names are built in RecordingFormat, the file
+// and its folder are RecordingFile's.
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include "app/Main.h"
+#include "app/UserMessage.h"
+#include "link/U380_BiSS_bidirectional.h"
+#include "monitor/RecordingFile.h"
+#include "monitor/RecordingFormat.h"
+#include "monitor/RecordingOperations.h"
+
+namespace {
+
+// The operating system's millisecond tick; differences are right across its wrap.
+quint32 MillisecondTick() { return static_cast<quint32>(QDeadlineTimer::current().deadline()); }
+
+// The window frozen by a super-fast recording shows a sample every tenth of a second,
+// the resolution of its elapsed time: repainting every sample would halve the rate
+// the interface allows.
+constexpr qint64 SuperFastDisplayIntervalMs = 100;
+
+QString WriteFailedText(const QString &path, const QString &error) {
+  return QStringLiteral("Writing the recording file failed; the recording has ended:\n%1\n%2")
+      .arg(QDir::toNativeSeparators(path), error);
+}
+
+}  // namespace
+
+void TMainForm::cbShranjujMeritveDebugClick() {
+  LoopRecordingClick(cbShranjujMeritveDebug, TRecordingMode::Debug);
+}
+
+void TMainForm::cbShranjujMeritvePosClick() {
+  LoopRecordingClick(cbShranjujMeritvePos, TRecordingMode::Fast);
+}
+
+void TMainForm::cbShranjujMeritveDetailClick() {
+  LoopRecordingClick(cbShranjujMeritveDetail, TRecordingMode::Detail);
+}
+
+void TMainForm::LoopRecordingClick(QCheckBox *box, TRecordingMode mode) {
+  // One recording at a time.
+  const bool on = box->isChecked();
+  for (QCheckBox *other :
+       {cbShranjujMeritveDebug, cbShranjujMeritvePos, cbShranjujMeritveDetail, cbShranjujMeritvePosFAST})
+    if (other != box) other->setEnabled(!on);
+  if (!on) {
+    if (!ShraniFajl->isOpen()) return;
+    ShraniFajl->close();
+    lblShraniElapsedTimeMs->setText(lblShraniElapsedTimeMs->text() + QStringLiteral("  FINISHED."));
+    return;
+  }
+
+  LoopTimer->stop();
+  if (mode == TRecordingMode::Debug) {
+    // The maker's key and debug command mean something else to other encoders.
+    if (IsNivUXFamily(EncoderFamily))
+      btnNivUXDebugUnlockClick();
+    else
+      ShowUserMessage(this,
+                      QStringLiteral("This encoder has no sensor debug data; the debug columns of the "
+                                     "recording stay empty."),
+                      QMessageBox::Information);
+    DebugView.MisSensors = static_cast<quint8>(EncoderFamily == FamilyNivUXBank2 ? 56 : 53);
+  }
+  if (StartRecordingFile(mode))
+    ShraniStartTick = MillisecondTick();
+  else
+    box->setChecked(false);
+  LoopTimer->start();
+}
+
+bool TMainForm::StartRecordingFile(TRecordingMode mode) {
+  const QString folder =
+      RecordingDirectory.isEmpty()
+          ? RecordingFolder(QCoreApplication::applicationDirPath(),
+                            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+          : RecordingDirectory;
+  const QString name =
+      RecordingFileName(mode, pnlKvtIdent->text(), pnlKvtSerial->text(), QDateTime::currentDateTime());
+  const QString path = FreeRecordingPath(folder, name);
+  mmShranjujIme->setPlainText(QDir::toNativeSeparators(path));
+  const QString header = RecordingHeader(mode, EncoderFamily == FamilyNivUXBank2, DebugView.MisSensors);
+  if (ShraniFajl->create(path, header)) return true;
+  ShowUserMessage(this, QStringLiteral("The recording file cannot be created:\n%1\n%2")
+                            .arg(QDir::toNativeSeparators(path), ShraniFajl->errorString()));
+  return false;
+}
+
+bool TMainForm::RecordingStep(bool debugDataFresh) {
+  QCheckBox *box = nullptr;
+  for (QCheckBox *loopBox : {cbShranjujMeritveDebug, cbShranjujMeritvePos, cbShranjujMeritveDetail})
+    if (loopBox->isChecked()) box = loopBox;
+  if (box == nullptr || !ShraniFajl->isOpen()) return true;
+
+  if (box == cbShranjujMeritveDebug) {
+    QByteArray supply;
+    EncoderPosition.ErrComm = Transact(InterfacePort, QByteArrayLiteral("e"), 0, supply);
+    if (EncoderPosition.ErrComm != TransactOk) return false;
+    lblRXe->setText(QString::fromLatin1(supply).trimmed());
+  }
+
+  const TRecordedPosition position{MillisecondTick() - ShraniStartTick, EncoderPosition.RxData,
+                                   lblPosMT->text(), lblPosST->text(), PositionErrorOfTick};
+  const TRecordedStatus status{pnlNivUXstatus->text(), lblRXe->text(), pnlNivUXsignalLvl->text(),
+                               pnlNivUXtemp->text()};
+  QString line;
+  if (box == cbShranjujMeritveDebug)
+    line = DebugLine(position, status, debugDataFresh ? &DebugView : nullptr,
+                     EncoderFamily == FamilyNivUXBank2, DebugView.MisSensors);
+  else if (box == cbShranjujMeritvePos)
+    line = FastLine(position);
+  else
+    line = DetailLine(position, status);
+
+  lblShraniElapsedTimeMs->setText(ElapsedSecondsText(position.ElapsedMs, 2));
+  if (!ShraniFajl->writeLine(line)) {
+    const QString error = ShraniFajl->errorString();
+    box->setChecked(false);
+    ShowUserMessage(this, WriteFailedText(ShraniFajl->path(), error));
+    return true;
+  }
+  const qint64 duration = seCasShranjevanja->value();
+  if (duration > 0 && position.ElapsedMs > duration * 1000) box->setChecked(false);
+  return true;
+}
+
+void TMainForm::cbShranjujMeritvePosFASTClick() {
+  cbShranjujMeritvePosFAST->repaint();
+  QCoreApplication::processEvents();
+  if (!cbShranjujMeritvePosFAST->isChecked()) {
+    LoopTimer->start();
+    return;
+  }
+
+  LoopTimer->stop();
+  if (!StartRecordingFile(TRecordingMode::SuperFast)) {
+    cbShranjujMeritvePosFAST->setChecked(false);
+    return;
+  }
+  const double durationMs = seCasShranjevanja->value() * 1000.0;
+  if (durationMs < 1000) {
+    // Without a time the loop would never end; the box stays checked and the main loop
+    // stopped until the user clears it.
+    ShraniFajl->close();
+    ShowUserMessage(this, QStringLiteral("Recording time for super-fast recording is not set!"));
+    return;
+  }
+
+  bool written = true;
+  bool lastShown = false;
+  double lastElapsedMs = 0;
+  QElapsedTimer sinceShown;
+  const QString decimalPoint = QLocale().decimalPoint();
+  const TSuperFastRun run = RecordPositionsSuperFast(durationMs, [&](double elapsedMs) {
+    const bool failed = EncoderPosition.ErrComm != TransactOk || EncoderPosition.ErrTimeout;
+    lastShown = failed || !sinceShown.isValid() || sinceShown.elapsed() >= SuperFastDisplayIntervalMs;
+    if (lastShown) {
+      ShowSuperFastSample(elapsedMs);
+      sinceShown.start();
+    }
+    lastElapsedMs = elapsedMs;
+    const QString line = SuperFastLine(elapsedMs, EncoderPosition, MultiturnBits,
+                                       SuperFastErrorText(EncoderPosition), decimalPoint);
+    written = ShraniFajl->writeLine(line);
+    return written && !QCoreApplication::closingDown();
+  });
+  if (!lastShown) ShowSuperFastSample(lastElapsedMs);
+  const QString writeError = ShraniFajl->errorString();
+  ShraniFajl->close();
+  lblShraniElapsedTimeMs->setText(SuperFastFinishedText(run.Samples, run.ElapsedMs));
+  if (!written) ShowUserMessage(this, WriteFailedText(ShraniFajl->path(), writeError));
+  cbShranjujMeritvePosFAST->setChecked(false);
+  LoopTimer->start();
+}
+
+// Shows a super-fast sample as the main loop would, with the time so far.
+void TMainForm::ShowSuperFastSample(double elapsedMs) {
+  const TEncoderPosition &frame = EncoderPosition;
+  if (frame.ErrComm == TransactOk && frame.ErrTimeout) {
+    ShowEncoderDisconnected();
+    if (cbLogErrorsPos->isChecked()) AddToMemo(QStringLiteral("Timeout error"));
+  } else if (frame.ErrComm == TransactOk) {
+    ShowFrameIndicators();
+    pnlEncErr->repaint();
+    pnlEncWarn->repaint();
+    ShowPositionInUnits();
+    lblPosUnit->repaint();
+  }
+  lblShraniElapsedTimeMs->setText(ElapsedSecondsText(elapsedMs, 1));
+  lblShraniElapsedTimeMs->repaint();
+}
+
+void TMainForm::seFrekvencaBranjaChange() { LoopTimer->setInterval(seFrekvencaBranja->value()); }
+
+void TMainForm::btnDbgMaxUpdateClick() {
+  seFrequency->setValue(2);
+  seFrekvencaBranja->setValue(1);
+}
+
+void TMainForm::FormClose() {
+  if (cbShranjujMeritveDebug->isChecked() || cbShranjujMeritvePos->isChecked() ||
+      cbShranjujMeritveDetail->isChecked())
+    ShraniFajl->close();
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+// The measurement recordings as text: file names, header lines and the data line of
+// each mode, the super-fast mode's error text and frame rate. Every field is
+// followed by ";", lines are trimmed and end in CR LF when written.
+
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+
+#include "config/SensorDebug.h"
+#include "link/U380_BiSS_bidirectional.h"
+
+enum class TRecordingMode { Debug, Fast, Detail, SuperFast };
+
+// A text from the encoder made fit for a file name: characters outside printable
+// ASCII and those file systems refuse (\ / : * ? " < > |) become "_".
+QString FileNameSafe(const QString &text);
+
+// Prefix of the mode, part number, serial and the local time to the second, ".csv".
+QString RecordingFileName(TRecordingMode mode, const QString &partNumber, const QString &serial,
+                          const QDateTime &time);
+
+// The first line of a file; the Debug header has the family 3 columns or the others'
+// and one column per sensor.
+QString RecordingHeader(TRecordingMode mode, bool family3 = false, int sensors = 0);
+
+// What every loop-mode line starts with: the tick's position as shown.
+struct TRecordedPosition {
+  quint32 ElapsedMs = 0;
+  QString Rx;
+  QString Mt;
+  QString St;
+  QString Error;
+};
+
+// The NivUX status of the tick as shown on its page, and the interface's supply reply.
+struct TRecordedStatus {
+  QString Status;
+  QString Supply;
+  QString Signal;
+  QString Temperature;
+};
+
+QString FastLine(const TRecordedPosition &position);
+QString DetailLine(const TRecordedPosition &position, const TRecordedStatus &status);
+// debug is null on a tick without fresh debug data: its columns stay empty, as many
+// as the header has (sensors of them for the sensors).
+QString DebugLine(const TRecordedPosition &position, const TRecordedStatus &status,
+                  const TDebugViewState *debug, bool family3, int sensors);
+
+// The problem of one super-fast sample in words: the failed exchange, the missing
+// encoder, or the frame's error, warning and CRC words (empty for a clean frame).
+QString SuperFastErrorText(const TEncoderPosition &frame);
+// Stopwatch milliseconds, "0x" and the reply without control characters or ";", the
+// multiturn count (0 without multiturn bits), the singleturn count and the error text.
+// The time has the locale's decimal separator, which a caller writing many lines
+// looks up once.
+QString SuperFastLine(double elapsedMs, const TEncoderPosition &frame, quint8 multiturnBits,
+                      const QString &errorText, const QString &decimalPoint = QLocale().decimalPoint());
+
+// Samples per second rounded to an integer; 0 when no time has passed.
+qint64 FrameRateHz(quint32 samples, double elapsedMs);
+QString SuperFastFinishedText(quint32 samples, double elapsedMs);
+
+// Elapsed seconds with the given decimals, as the recordings show them.
+QString ElapsedSecondsText(double elapsedMs, int decimals);

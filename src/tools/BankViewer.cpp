@@ -1,0 +1,50 @@
+// The "BiSS Banks" page: one bank in the grid, and every bank into one CSV file. The
+// encoder-side steps are ReadBankChecked and ExportAllBanks; only the bank select
+// register is ever written.
+
+#include "app/Main.h"
+#include "link/U380_BiSS_bidirectional.h"
+#include "tools/BankFiles.h"
+#include "tools/BankOperations.h"
+
+#include <QSpinBox>
+#include <QTableWidget>
+
+namespace {
+
+QString HexByteText(int value) {
+  return QStringLiteral("0x") + QString::number(value, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+}
+
+}  // namespace
+
+void TMainForm::btnBankReadClick() {
+  for (int row = 0; row < stgrBank->rowCount(); ++row)
+    for (int column = 0; column < stgrBank->columnCount(); ++column) stgrBank->item(row, column)->setText({});
+
+  const int bank = seBankSelect->value();
+  TBiSS_bank bytes{};
+  quint8 selected = 0;
+  switch (ReadBankChecked(quint8(bank), bytes, selected)) {
+    case TBankReadOutcome::Failed:
+      return ShowStatusError(QStringLiteral("Error\r\n") + CommErrorText);
+    case TBankReadOutcome::Refused:
+      return ShowStatusError(QStringLiteral("Bank %1 not available (selected: %2)").arg(bank).arg(selected));
+    case TBankReadOutcome::Read:
+      break;
+  }
+  for (int row = 0; row < int(bytes.size()); ++row) {
+    stgrBank->item(row, 0)->setText(HexByteText(row));
+    stgrBank->item(row, 1)->setText(HexByteText(bytes[row]));
+    stgrBank->item(row, 2)->setText(QString::number(bytes[row]));
+  }
+  ReportCommOk();
+}
+
+void TMainForm::btnSaveAllBanksClick() {
+  SaveBankFile({.Kind = TBankFileKind::AllBanks,
+                .Title = QStringLiteral("Save data from all banks"),
+                .Progress = lblSaveAllBanks,
+                .ErrorsHeading = QStringLiteral("Errors were encountered during reading banks:\r\n"),
+                .WriteLines = ExportAllBanks});
+}

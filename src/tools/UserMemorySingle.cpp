@@ -1,0 +1,61 @@
+// The "User mem" page's single byte: read it, or write it, save user memory and read
+// it back. The encoder-side steps are ReadUserByte and WriteUserByte.
+
+#include "app/Main.h"
+#include "app/OperationScope.h"
+#include "app/UserMessage.h"
+#include "config/ConfigFields.h"
+#include "link/U380_BiSS_bidirectional.h"
+#include "tools/UserMemoryOperations.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+std::optional<TUserBanks> TMainForm::WritableUserBanks() {
+  const std::optional<TUserBanks> banks = NamedUserBanks(UserBankStart, UserBankEnd);
+  if (!banks) return std::nullopt;
+  const QString refusal = UserBanksRefusal(*banks, {.CommonChecksumOk = EdsCommonChecksumOk,
+                                                    .CommonBank = EncoderSignature.EDS_Common_bank_num,
+                                                    .ProfileBank = EdsProfileBank});
+  if (refusal.isEmpty()) return banks;
+  ShowUserMessage(this, refusal);
+  return std::nullopt;
+}
+
+void TMainForm::btnUserMemReadClick() {
+  if (!IsPageShown(TabUserMem) || OperationRunning()) return;
+  const std::optional<TUserBanks> banks = NamedUserBanks(UserBankStart, UserBankEnd);
+  const int bank = seUserMemBankSel->value();
+  if (!banks || !banks->contains(bank)) return;
+  quint8 value = 0;
+  if (!ReadUserByte(quint8(bank), quint8(seUserMemAddr->value()), value)) return ReportCommError();
+  seUserMemValue->setValue(value);
+  ReportCommOk();
+}
+
+void TMainForm::btnUserMemWriteClick() {
+  const TOperationScope scope(*this);
+  if (!scope.started()) return;
+  ReadConfiguration();
+  if (LocksEncoder(edAC_WriteProtect->text()))
+    ShowUserMessage(this, QStringLiteral("Encoder is write protected."));
+  lblUserMemVerifyStatus->setText(QStringLiteral("Verify ???"));
+
+  const int bank = seUserMemBankSel->value();
+  const std::optional<TUserBanks> named = NamedUserBanks(UserBankStart, UserBankEnd);
+  if (!named || !named->contains(bank) || !WritableUserBanks()) return;
+  btnUserMemWrite->setEnabled(false);
+  btnUserMemWrite->repaint();
+  const quint8 value = quint8(seUserMemValue->value());
+  std::optional<quint8> readBack;
+  const bool written = WriteUserByte(quint8(bank), quint8(seUserMemAddr->value()), value,
+                                     cbUserMemWriteVerify->isChecked(), readBack);
+  btnUserMemWrite->setEnabled(true);
+  if (!written) return ReportCommError();
+  if (readBack)
+    lblUserMemVerifyStatus->setText(*readBack == value ? QStringLiteral("Verify OK")
+                                                       : QStringLiteral("Verify FAIL"));
+  ReportCommOk();
+}

@@ -1,0 +1,52 @@
+// The "User mem" page's destructive test: random bytes and then zeros into every user
+// bank, saved, the encoder restarted and every bank read back. The encoder-side steps
+// are TestUserMemory; the window stays alive while it runs.
+
+#include "app/Main.h"
+#include "app/OperationScope.h"
+#include "app/UserMessage.h"
+#include "config/ConfigurationOperations.h"
+#include "link/U380_BiSS_bidirectional.h"
+#include "tools/UserMemoryOperations.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRandomGenerator>
+
+void TMainForm::btnTestUserMemClick() {
+  const std::optional<TUserBanks> banks = WritableUserBanks();
+  if (!banks) return;
+  const TOperationScope scope(*this);
+  if (!scope.started() || !AskUser(this, UserMemoryTestQuestion(*banks))) return;
+
+  btnTestUserMem->setEnabled(false);
+  pbTestUserMem->setRange(0, banks->count() * 4);
+  pbTestUserMem->setValue(0);
+  lblUserMemTestResult->setText(QStringLiteral("Test in progress..."));
+  const TBusyCursor busy;
+  QRandomGenerator random(quint32(QDateTime::currentMSecsSinceEpoch()));
+  // A window closed while the test runs ends it; one never shown (no display) cannot be.
+  const bool shown = isVisible();
+  const TUserTestOutcome outcome = TestUserMemory(
+      *banks, [&random] { return quint8(random.bounded(255)); }, RestartSteps().Supply,
+      [this, shown](const TUserTestProgress &progress) {
+        pbTestUserMem->setValue(progress.Done);
+        lblUserMemTestResult->setText(UserMemoryTestText(progress));
+        QCoreApplication::processEvents();
+        return !QCoreApplication::closingDown() && (!shown || isVisible());
+      });
+  btnTestUserMem->setEnabled(true);
+
+  switch (outcome) {
+    case TUserTestOutcome::Passed:
+      lblUserMemTestResult->setText(QStringLiteral("Verify OK."));
+      return ReportCommOk();
+    case TUserTestOutcome::Failed:
+      ReportCommError();
+      return lblUserMemTestResult->setText(QStringLiteral("Error\r\n") + CommErrorText);
+    case TUserTestOutcome::Stopped:
+      return;
+  }
+}

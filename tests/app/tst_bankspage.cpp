@@ -1,0 +1,213 @@
+// The "BiSS Banks" page against the simulator: the grid of one bank, a bank the
+// encoder refuses, and the export of every bank through the save dialog.
+
+#include "FileDialogAnswer.h"
+#include "SimulatedWindow.h"
+#include "app/Colors.h"
+#include "link/SimInspection.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QScopeGuard>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QtTest>
+
+namespace {
+
+sim::Options WithLastBank(int lastBank, const sim::Faults &faults = {}) {
+  return sim::Options{.profile = "nivux", .faults = faults, .variant = sim::Variant{.lastBank = lastBank}};
+}
+
+QStringList RowOf(const QTableWidget *grid, int row) {
+  return {grid->item(row, 0)->text(), grid->item(row, 1)->text(), grid->item(row, 2)->text()};
+}
+
+bool GridEmpty(const QTableWidget *grid) {
+  for (int row = 0; row < grid->rowCount(); ++row)
+    if (RowOf(grid, row) != QStringList{QString(), QString(), QString()}) return false;
+  return true;
+}
+
+QList<QByteArray> FileLines(const QString &name) {
+  QFile file(name);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  QList<QByteArray> lines = file.readAll().split('\n');
+  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  return lines;
+}
+
+}  // namespace
+
+class TestBanksPage : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void changingTheBankReadsIt() {
+    TSimulatedWindow sim(WithLastBank(24));
+    QVERIFY(sim.identify());
+    TMainForm &w = sim.window;
+    sim.setModel([](sim::Model &m) {
+      m.setReg(4, 0, 0xA5);
+      m.setReg(4, 15, 9);
+    });
+    w.seBankSelect->setValue(3);
+    w.seBankSelect->setValue(4);  // no click
+
+    QCOMPARE(RowOf(w.stgrBank, 0), (QStringList{"0x00", "0xA5", "165"}));
+    QCOMPARE(RowOf(w.stgrBank, 15), (QStringList{"0x0F", "0x09", "9"}));
+    QVERIFY(w.lblStatus->text().startsWith(QLatin1String("Comm OK")));
+    QCOMPARE(w.lblStatus->color(), Colors::LightGreen);
+  }
+
+  // A bank the encoder does not have is not shown as if it were the one asked for.
+  void aRefusedBankLeavesTheGridEmpty() {
+    TSimulatedWindow sim(WithLastBank(24));
+    QVERIFY(sim.identify());
+    TMainForm &w = sim.window;
+    w.seBankSelect->setValue(4);
+    QVERIFY(!GridEmpty(w.stgrBank));
+
+    w.seBankSelect->setValue(200);
+    QVERIFY(GridEmpty(w.stgrBank));
+    QCOMPARE(w.lblStatus->text(), QStringLiteral("Bank 200 not available (selected: 4)"));
+    QCOMPARE(w.lblStatus->color(), Colors::LightRed);
+    QVERIFY(w.EncoderConnected);
+  }
+
+  void aFailedReadLeavesTheGridEmpty() {
+    TSimulatedWindow sim("nivux");
+    QVERIFY(sim.identify());
+    TMainForm &w = sim.window;
+    w.btnBankReadClick();
+    QVERIFY(!GridEmpty(w.stgrBank));
+    sim.setModel([](sim::Model &m) { m.setEncoderPresent(false); });
+    ReplyTimeoutMs = 100;
+
+    w.btnBankReadClick();
+    QVERIFY(GridEmpty(w.stgrBank));
+    QVERIFY(w.lblStatus->text().startsWith(QLatin1String("Error\r\n")));
+    QCOMPARE(w.lblStatus->color(), Colors::LightRed);
+    QVERIFY(w.EncoderConnected);
+  }
+
+  // In a locale whose group separator is "." the file still holds plain integers, and
+  // the program's number format is the user's after the dialog as before it.
+  void savesAllBanks() {
+    const QLocale userLocale = QLocale();
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const auto restoreLocale = qScopeGuard([&] { QLocale::setDefault(userLocale); });
+    TSimulatedWindow sim(WithLastBank(24));
+    QVERIFY(sim.identify());
+    TMainForm &w = sim.window;
+    const QString chosen = sim.linkDirectory.filePath("banks.txt");
+    TFileDialogAnswer dialog(chosen);
+    TMessageCatcher messages;
+
+    w.btnSaveAllBanks->click();
+
+    QCOMPARE(dialog.titles, QStringList{"Save data from all banks"});
+    QCOMPARE(dialog.suffixes, QStringList{"csv"});
+    QVERIFY(messages.texts.isEmpty());
+    QCOMPARE(w.lblSaveAllBanks->text(), QStringLiteral("Reading finished."));
+    QVERIFY(!QFile::exists(chosen));
+    const QList<QByteArray> lines = FileLines(sim.linkDirectory.filePath("banks.csv"));
+    QCOMPARE(lines.size(), 2 + 64 + 25 * 64 + 1);
+    QCOMPARE(lines.at(0),
+             "NivUX banks;Serial: " + EncoderSignature.KVT_Serial.toLatin1() +
+                 ";Part: " + EncoderSignature.KVT_PartNumber.toLatin1() + ";Serial#: 0x" +
+                 QByteArray::number(EncoderSignature.SerialNumber, 16).toUpper().rightJustified(8, '0') +
+                 ";DeviID: " + w.pnl0x78->text().toLatin1() + ";ManufID: " + w.pnl0x7E->text().toLatin1() +
+                 "\r");
+    QCOMPARE(lines.at(1), QByteArray("Bank;Address;Value\r"));
+    QVERIFY(lines.at(2).startsWith("0;64;"));
+    QCOMPARE(lines.last(), QByteArray("25;Selected: 24\r"));
+    QCOMPARE(lines.at(2 + 64 + 4 * 64), QByteArray("4;0;") + QByteArray::number(EncoderField(sim.server, 4, 0, 1)) + '\r');
+    QCOMPARE(QLocale().groupSeparator(), QStringLiteral("."));
+  }
+
+  // A name with another extension stands for an existing .csv file: asked before it
+  // is replaced.
+  void replacingTheCsvFileIsAsked_data() {
+    QTest::addColumn<bool>("replace");
+    QTest::newRow("declined") << false;
+    QTest::newRow("accepted") << true;
+  }
+  void replacingTheCsvFileIsAsked() {
+    QFETCH(bool, replace);
+    TSimulatedWindow sim(WithLastBank(24));
+    QVERIFY(sim.identify());
+    const QString written = sim.linkDirectory.filePath("banks.csv");
+    QFile existing(written);
+    QVERIFY(existing.open(QIODevice::WriteOnly));
+    existing.write("kept\r\n");
+    existing.close();
+    TFileDialogAnswer dialog(sim.linkDirectory.filePath("banks.dat"));
+    TMessageCatcher messages;
+    messages.answer = replace ? QMessageBox::Yes : QMessageBox::No;
+
+    sim.window.btnSaveAllBanksClick();
+
+    QCOMPARE(messages.questions.size(), 1);
+    QVERIFY(messages.questions.first().contains(QLatin1String("banks.csv already exists.")));
+    QCOMPARE(FileLines(written).size(), replace ? 2 + 64 + 25 * 64 + 1 : 1);
+  }
+
+  void cancellingSavesNothing() {
+    TSimulatedWindow sim("nivux");
+    QVERIFY(sim.identify());
+    TFileDialogAnswer dialog{QString()};
+    sim.window.btnSaveAllBanksClick();
+    QCOMPARE(dialog.titles.size(), 1);
+    QCOMPARE(sim.window.lblSaveAllBanks->text(), QStringLiteral("Reading finished."));
+    QCOMPARE(QDir(sim.linkDirectory.path()).entryList({"*.csv"}), QStringList());
+  }
+
+  void aFileThatCannotBeCreatedIsReported() {
+    TSimulatedWindow sim("nivux");
+    QVERIFY(sim.identify());
+    TFileDialogAnswer dialog(sim.linkDirectory.filePath("missing-folder/banks.csv"));
+    TMessageCatcher messages;
+    const std::size_t before = sim.server.exchanges();
+    sim.window.btnSaveAllBanksClick();
+    QCOMPARE(messages.texts.size(), 1);
+    QVERIFY(messages.texts.first().startsWith(QLatin1String("Cannot create the file ")));
+    QVERIFY(messages.texts.first().contains(QLatin1String("banks.csv")));
+    QVERIFY(sim.server.exchanges() - before < 20);  // the signature only, no bank
+  }
+
+  // Unplugged halfway: the file keeps what was read, the error is shown and the next
+  // tick hands the link back to discovery.
+  void unplugDuringTheExport() {
+    TSimulatedWindow sim(WithLastBank(127));
+    QVERIFY(sim.identify());
+    TMainForm &w = sim.window;
+    const QString name = sim.linkDirectory.filePath("banks.csv");
+    TFileDialogAnswer dialog(name);
+    TMessageCatcher messages;
+    sim.setModel([&sim](sim::Model &m) {
+      sim::Faults faults = m.faults();
+      faults.unplugAfterExchanges = unsigned(sim.server.exchanges()) + 40 + 3 * 11;
+      m.setFaults(faults);
+    });
+
+    w.btnSaveAllBanksClick();
+
+    QCOMPARE(messages.texts.size(), 1);
+    QVERIFY(messages.texts.first().startsWith(
+        QLatin1String("Errors were encountered during reading banks:\r\n")));
+    QVERIFY(messages.texts.first().endsWith(QLatin1String(" error! Process terminated.\r\n")));
+    const QList<QByteArray> lines = FileLines(name);
+    QVERIFY(lines.size() > 2 + 64);
+    QCOMPARE((lines.size() - 2) % 64, 0);
+    QVERIFY(w.lblStatus->text().startsWith(QLatin1String("Error\r\n")));
+    QVERIFY(!w.EncoderConnected);
+
+    sim.window.LoopTimerTimer();
+    QVERIFY(w.initTimer->isActive());
+  }
+};
+
+QTEST_MAIN(TestBanksPage)
+#include "tst_bankspage.moc"
