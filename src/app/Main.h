@@ -33,7 +33,6 @@ class QTableWidget;
 class QTimer;
 class TChartSeries;
 struct TConfiguration;
-struct TEncoderIdentity;
 struct TErrorMapLayout;
 struct TRestartSteps;
 struct TSelfCalResults;
@@ -501,6 +500,9 @@ class TMainForm : public QMainWindow {
   void CheckFirmware();
   void FailDirectRead();
   void WriteRegisterFromEdit(const QLineEdit *edit, quint8 address);
+  // The encoder as line 1 of the CSV files names it: identification and the texts of
+  // the direct-register page.
+  TEncoderIdentity ConnectedEncoder() const;
   // Saving a bank file: which file, its title and progress label, the first line of
   // its error message, and the operation that writes its data lines.
   struct TBankFileSave {
@@ -547,7 +549,6 @@ class TMainForm : public QMainWindow {
   void OfferErrorMapWrites(bool offered);
   std::optional<TErrorMapLayout> WritableErrorMapLayout(const QString &operation);
   void ShowErrorMapProgress(const QString &text);
-  TEncoderIdentity ConnectedEncoder() const;
   void ForgetErrorMap();
 
   // Self-calibration. SelfCalStarted: a start was sent to this encoder since the

@@ -66,21 +66,8 @@ QString CheckValues(const std::vector<TDataLine> &points, std::vector<qint8> &by
 
 }  // namespace
 
-QString ErrorMapHeaderText(const QString &text) {
-  QString cleaned = text;
-  for (QChar &c : cleaned)
-    if (c.unicode() < 0x20 || c.unicode() == 0x7F || c == QChar(';')) c = QChar(' ');
-  return cleaned;
-}
-
 QByteArray ErrorMapFileText(const TEncoderIdentity &identity, const std::vector<qint32> &values) {
-  const QString header = Heading1 + QChar(';') + SerialField + ErrorMapHeaderText(identity.Serial) +
-                         QChar(';') + PartField + ErrorMapHeaderText(identity.PartNumber) +
-                         QStringLiteral(";Serial#: 0x") +
-                         QStringLiteral("%1").arg(identity.SerialNumber, 8, 16, QChar('0')).toUpper() +
-                         QStringLiteral(";DeviID: ") + ErrorMapHeaderText(identity.DeviceId) +
-                         QStringLiteral(";ManufID: ") + ErrorMapHeaderText(identity.ManufacturerId);
-  QByteArray text = header.toLatin1() + LineEnd + Heading2.toLatin1() + LineEnd;
+  QByteArray text = Heading1.toLatin1() + IdentityFields(identity) + LineEnd + Heading2.toLatin1() + LineEnd;
   for (std::size_t point = 0; point < values.size(); ++point)
     text += QByteArray::number(qulonglong(point)) + ';' + QByteArray::number(values[point]) + LineEnd;
   return text;
@@ -153,8 +140,8 @@ TErrorMapFileContent ParseErrorMapFile(const QStringList &lines, int pointCount,
 }
 
 QString ErrorMapOriginWarning(const TErrorMapFileContent &file, const TEncoderIdentity &connected) {
-  const QString serial = ErrorMapHeaderText(connected.Serial).trimmed();
-  const QString part = ErrorMapHeaderText(connected.PartNumber).trimmed();
+  const QString serial = QString::fromLatin1(IdentityFieldText(connected.Serial)).trimmed();
+  const QString part = QString::fromLatin1(IdentityFieldText(connected.PartNumber)).trimmed();
   const bool otherSerial = !file.Serial.isEmpty() && file.Serial != serial;
   const bool otherPart = !file.PartNumber.isEmpty() && file.PartNumber != part;
   if (!otherSerial && !otherPart) return {};

@@ -10,17 +10,13 @@
 // back the file's values: every map a save can write loads back byte for byte, and a
 // value no save could have written is refused.
 
-#include "tools/BankFiles.h"
+#include "tools/EncoderIdentity.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <vector>
-
-// An encoder's text as line 1 holds it: control characters and ";" become blanks, so
-// the line keeps its fields whatever the encoder's registers hold.
-QString ErrorMapHeaderText(const QString &text);
 
 // The whole file for the chart values in point order.
 QByteArray ErrorMapFileText(const TEncoderIdentity &identity, const std::vector<qint32> &values);

@@ -153,11 +153,3 @@ std::optional<TErrorMapLayout> TMainForm::WritableErrorMapLayout(const QString &
   ShowUserMessage(this, operation + QStringLiteral(" is not supported for this encoder. Nothing was sent."));
   return std::nullopt;
 }
-
-TEncoderIdentity TMainForm::ConnectedEncoder() const {
-  return {.Serial = EncoderSignature.KVT_Serial,
-          .PartNumber = EncoderSignature.KVT_PartNumber,
-          .SerialNumber = EncoderSignature.SerialNumber,
-          .DeviceId = pnl0x78->text(),
-          .ManufacturerId = pnl0x7E->text()};
-}
