@@ -12,8 +12,9 @@ void TMainForm::ResetEncoderState() {
   EncoderConnected = false;
   ForgetConfiguration();
   SelectedBank = NoBank;
+  ForgetErrorMap();
+  ForgetSelfCalibration();
 
-  SelfCalCounterStart = 0;
   ClearCycleSamples(DebugView);
   ClearEnvelope(DebugView);
   EncoderResolution = 1.0;

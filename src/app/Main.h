@@ -16,6 +16,8 @@
 #include <QRandomGenerator>
 #include <QStringList>
 #include <array>
+#include <optional>
+#include <vector>
 
 enum class TPortProblem;
 class QCheckBox;
@@ -34,7 +36,9 @@ class QTableWidget;
 class QTimer;
 class TChartSeries;
 struct TConfiguration;
+struct TErrorMapLayout;
 struct TRestartSteps;
+struct TSelfCalResults;
 class TRecordingFile;
 enum class TDebugBankOutcome;
 enum class TRecordingMode;
@@ -333,6 +337,17 @@ class TMainForm : public QMainWindow {
   void btnAC_NewMultiturnClick();
   void btnNivuxSetZeroClick();
   void btnAC_ResetToFactoryClick();
+  // Page 8: read and chart, save to a file, load a file, fill with zeros.
+  void btnNivUXErrMapReadClick();
+  void btnErrorMapSaveFileClick();
+  void btnErroMapLoadFileClick();
+  void btn1Click();
+  // Page 9: the start and its wait, and the report on the clipboard.
+  void btnAC_StartCalClick();
+  void btnCopySelfCalResultsClick();
+  // The main loop's calibration branch; false when the results could not be read (the
+  // tick then takes the error path).
+  bool CalibrationStatusStep();
   // Sensor debug view (page 10). The main loop runs the Read on every tick while the
   // page is shown or a Debug recording runs.
   void btnNivUXDebugReadClick();
@@ -518,6 +533,9 @@ class TMainForm : public QMainWindow {
   void CheckFirmware();
   bool FailDirectRead();
   void WriteRegisterFromEdit(const QLineEdit *edit, quint8 address);
+  // The encoder as line 1 of the CSV files names it: identification and the texts of
+  // the direct-register page.
+  TEncoderIdentity ConnectedEncoder() const;
   // Saving a bank file: which file, its title and progress label, the first line of
   // its error message, and the operation that writes its data lines.
   struct TBankFileSave {
@@ -556,7 +574,25 @@ class TMainForm : public QMainWindow {
   void ShowZeroStatus(const QString &text);
   void StopZeroPreset(const QString &reason);
 
+  // Error map: the read that every tool of page 8 starts from charts the map and
+  // reports its checksums; values gets the chart values. True when every exchange
+  // succeeded; checksumsOk then tells whether the stored checksums agree.
+  bool ReadErrorMapToChart(std::vector<qint32> &values, bool &checksumsOk);
+  // The load and the zero map are offered after a successful read of an 8-bit map.
+  void OfferErrorMapWrites(bool offered);
+  std::optional<TErrorMapLayout> WritableErrorMapLayout(const QString &operation);
+  void ShowErrorMapProgress(const QString &text);
+  void ForgetErrorMap();
+
+  // Self-calibration. SelfCalStarted: a start was sent to this encoder since the
+  // connection, so a counter that moved on since then means a finished procedure.
+  void ShowSelfCalStatus(quint8 counter, const std::optional<TSelfCalResults> &results);
+  void GreySelfCalLamps();
+  void ForgetSelfCalibration();
   quint32 SelfCalCounterStart = 0;
+  bool SelfCalStarted = false;
+  quint32 SelfCalStatus = 0;
+
   // Sensor debug view and what it keeps between reads.
   void CreateDebugSeries();
   bool DebugReadDue() const;

@@ -11,7 +11,8 @@
 using namespace PageParts;
 
 // Page 9, "Calibration": the parameters, start and status of the encoder's
-// self-calibration.
+// self-calibration. The start is in CalibrationStart.cpp, the live status and the
+// report in CalibrationStatus.cpp.
 void TMainForm::CreateTabCalibration() {
   QWidget *page = tabCalibration;
 
@@ -69,4 +70,7 @@ void TMainForm::CreateTabCalibration() {
   grid->addWidget(GroupBox4, grid->rowCount(), 0, 1, 3);
   grid->addWidget(btnCopySelfCalResults, grid->rowCount(), 0, Qt::AlignLeft);
   pinTopLeft(grid);
+
+  connect(btnAC_StartCal, &QPushButton::clicked, this, &TMainForm::btnAC_StartCalClick);
+  connect(btnCopySelfCalResults, &QPushButton::clicked, this, &TMainForm::btnCopySelfCalResultsClick);
 }

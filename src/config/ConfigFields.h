@@ -19,6 +19,11 @@ struct TFieldInput {
 };
 TFieldInput ParseFieldText(const QString &caption, const QString &text, int width);
 
+// ParseFieldText for a field whose values run from minimum to maximum: a number
+// outside, negative ones included, is out of range.
+TFieldInput ParseBoundedFieldText(const QString &caption, const QString &text, qint64 minimum,
+                                  qint64 maximum);
+
 // The fields the configuration write writes for the layout and firmware, from their
 // edits' texts; the position offset must also lie in 0 to 2^singleturnBits - 1.
 struct TConfigInput {

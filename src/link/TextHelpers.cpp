@@ -77,6 +77,18 @@ std::optional<quint64> StrictNumberText(const QString &text) {
   return value;
 }
 
+std::optional<qint64> StrictIntegerText(const QString &text) {
+  const QString trimmed = text.trimmed();
+  const bool negative = trimmed.startsWith(QChar('-'));
+  // The blanks StrictNumberText allows around the digits may not follow the sign.
+  if (negative && (trimmed.size() < 2 || trimmed.at(1).isSpace())) return std::nullopt;
+  const std::optional<quint64> magnitude = StrictNumberText(negative ? trimmed.mid(1) : trimmed);
+  if (!magnitude) return std::nullopt;
+  constexpr quint64 MaxPositive = quint64(std::numeric_limits<qint64>::max());
+  if (*magnitude > MaxPositive + (negative ? 1 : 0)) return std::nullopt;
+  return negative ? qint64(0 - *magnitude) : qint64(*magnitude);
+}
+
 QStringList SplitFields(const QString &line, QChar separator) {
   constexpr qsizetype MaxFieldLength = 255;
   QStringList fields;

@@ -25,6 +25,10 @@ std::optional<qint64> HexText(const QString &text);
 // anything else (a sign, blanks inside, other characters, more than 64 bits).
 std::optional<quint64> StrictNumberText(const QString &text);
 
+// StrictNumberText for a value that may be negative: a "-" may stand right before the
+// digits (or the "0x"). nullopt for anything else, or beyond the range of qint64.
+std::optional<qint64> StrictIntegerText(const QString &text);
+
 // Splits a CSV line at separators outside double quotes (see the implementation).
 QStringList SplitFields(const QString &line, QChar separator);
 

@@ -63,6 +63,7 @@ void TMainForm::LoopTimerTimer() {
   const bool nivuxStatus = IsPageShown(TabNivUXStatus) || cbShranjujMeritveDebug->isChecked() ||
                            cbShranjujMeritveDetail->isChecked();
   if (nivuxStatus && !NivUXStatusStep()) return FailLoopTick(lastReply);
+  if (IsPageShown(tabCalibration) && !CalibrationStatusStep()) return FailLoopTick(lastReply);
   bool debugDataFresh = false;
   if (DebugReadDue() && !DebugReadStep(debugDataFresh)) return FailLoopTick(lastReply);
   if (IsPageShown(tabDravoStatus) && !DravoStatusStep()) return FailLoopTick(lastReply);

@@ -21,12 +21,7 @@ void TMainForm::SaveBankFile(const TBankFileSave &save) {
   QFile file(AskCsvFileToSave(SaveDialogTxt, save.Title));
   if (!file.fileName().isEmpty()) {
     const TBusyCursor busy;
-    const TEncoderIdentity identity{.Serial = EncoderSignature.KVT_Serial,
-                                    .PartNumber = EncoderSignature.KVT_PartNumber,
-                                    .SerialNumber = EncoderSignature.SerialNumber,
-                                    .DeviceId = pnl0x78->text(),
-                                    .ManufacturerId = pnl0x7E->text()};
-    const QByteArray header = BankFileHeader(save.Kind, identity);
+    const QByteArray header = BankFileHeader(save.Kind, ConnectedEncoder());
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(header) != header.size())
       return ShowUserMessage(this, QStringLiteral("Cannot create the file %1:\r\n%2")
                                        .arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));

@@ -9,14 +9,6 @@ namespace {
 
 constexpr char LineEnd[] = "\r\n";
 
-// A register text as one field of line 1.
-QByteArray HeaderField(const QString &text) {
-  QByteArray field = text.toLatin1();
-  for (char &c : field)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F || c == ';') c = ' ';
-  return field;
-}
-
 // Formatted in place, without a temporary: an export writes over eight thousand lines.
 void AppendNumber(QByteArray &out, int value) {
   char digits[12];
@@ -28,11 +20,7 @@ void AppendNumber(QByteArray &out, int value) {
 
 QByteArray BankFileHeader(TBankFileKind kind, const TEncoderIdentity &identity) {
   QByteArray header = kind == TBankFileKind::AllBanks ? "NivUX banks" : "NivUX user memory";
-  header += ";Serial: " + HeaderField(identity.Serial);
-  header += ";Part: " + HeaderField(identity.PartNumber);
-  header += ";Serial#: 0x" + QByteArray::number(identity.SerialNumber, 16).toUpper().rightJustified(8, '0');
-  header += ";DeviID: " + HeaderField(identity.DeviceId);
-  header += ";ManufID: " + HeaderField(identity.ManufacturerId);
+  header += IdentityFields(identity);
   header += LineEnd;
   header += "Bank;Address;Value";
   header += LineEnd;

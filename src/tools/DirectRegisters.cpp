@@ -1,7 +1,8 @@
 // The "Direct registers" page: reads the standard registers 0x40-0x7F, identifies
 // a maker's encoder and derives from it what the other pages work with (which pages
 // are shown, scaling and unit, clock, code ring, air-gap coefficients, firmware
-// gates). Also the hand-written key and command registers.
+// gates). Also the hand-written key and command registers, and the encoder as the
+// CSV files name it.
 
 #include "app/Main.h"
 #include "app/UserMessage.h"
@@ -169,4 +170,12 @@ void TMainForm::WriteRegisterFromEdit(const QLineEdit *edit, quint8 address) {
   const QString result =
       WriteRegister(address, *value) ? QStringLiteral("Write OK\r\n") : QStringLiteral("Error\r\n");
   lblStatus->setText(result + CommErrorText);
+}
+
+TEncoderIdentity TMainForm::ConnectedEncoder() const {
+  return {.Serial = EncoderSignature.KVT_Serial,
+          .PartNumber = EncoderSignature.KVT_PartNumber,
+          .SerialNumber = EncoderSignature.SerialNumber,
+          .DeviceId = pnl0x78->text(),
+          .ManufacturerId = pnl0x7E->text()};
 }

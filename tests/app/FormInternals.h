@@ -21,6 +21,8 @@ struct TFormInternals {
   float &EncoderVelocity() const { return Form.EncoderVelocity; }
   double &EncoderAirGap() const { return Form.EncoderAirGap; }
   quint32 &SelfCalCounterStart() const { return Form.SelfCalCounterStart; }
+  bool &SelfCalStarted() const { return Form.SelfCalStarted; }
+  quint32 &SelfCalStatus() const { return Form.SelfCalStatus; }
   std::array<quint16, 10> &EncCycSample() const { return Form.DebugView.EncCycSample; }
   TDebugViewState &DebugView() const { return Form.DebugView; }
   TRecordingFile *ShraniFajl() const { return Form.ShraniFajl; }

@@ -2,6 +2,7 @@
 // caption, hint and initial state, the keyboard order within the pages, and the
 // fixed geometry of the bar displays that the status and debug steps move.
 
+#include "app/ChartSeries.h"
 #include "app/Colors.h"
 #include "app/Main.h"
 #include "app/PageParts.h"
@@ -377,7 +378,9 @@ void TestPages7To13::chartsAreSetUpForTheirSeries() {
   QVERIFY(!errorMap->xAxis2->visible());
   QVERIFY(!errorMap->yAxis2->grid()->visible());
   QVERIFY(!errorMap->legend->visible());
-  QVERIFY2(form->SeriesErrMapZelen == nullptr, "the error map's series is created with its behaviour");
+  QVERIFY(form->SeriesErrMapZelen != nullptr);
+  QCOMPARE(form->SeriesErrMapZelen->color(), QColor(0x00, 0xC1, 0x61));
+  QCOMPARE(form->SeriesErrMapZelen->style(), TChartSeries::Style::ColoredLine);
 
   const auto *debug = form->findChild<QCustomPlot *>("ChartDebug");
   QVERIFY(debug);

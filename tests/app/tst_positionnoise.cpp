@@ -74,7 +74,9 @@ void TestPositionNoise::noisyEncoderWithSignalLevel() {
 void TestPositionNoise::encoderLostOnTheWay() {
   TSimulatedWindow sim("nivux");
   QVERIFY(sim.identify());
-  QTimer::singleShot(300, [&] { sim.setModel([](sim::Model &model) { model.setEncoderPresent(false); }); });
+  // The measurement lets the window's events through after every reading, so the encoder
+  // goes after the first one, however fast the machine reads.
+  QTimer::singleShot(0, [&] { sim.setModel([](sim::Model &model) { model.setEncoderPresent(false); }); });
   sim.window.btnPositionNoiseClick();
 
   // Only the samples actually read count.

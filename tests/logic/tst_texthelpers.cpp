@@ -4,6 +4,7 @@
 #include "link/TextHelpers.h"
 
 #include <QLocale>
+#include <limits>
 #include <QtTest>
 
 class TestTextHelpers : public QObject {
@@ -129,6 +130,29 @@ class TestTextHelpers : public QObject {
     QFETCH(bool, valid);
     QFETCH(quint64, value);
     QCOMPARE(StrictNumberText(text), valid ? std::optional<quint64>(value) : std::nullopt);
+  }
+
+  // The same rule with a minus sign allowed right before the number.
+  void strictIntegerText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<qint64>("value");
+    QTest::newRow("negative") << " -128 " << true << qint64(-128);
+    QTest::newRow("negative hexadecimal") << "-0x10" << true << qint64(-16);
+    QTest::newRow("positive") << "300" << true << qint64(300);
+    QTest::newRow("64-bit minimum") << "-9223372036854775808" << true << std::numeric_limits<qint64>::min();
+    QTest::newRow("beyond the minimum") << "-9223372036854775809" << false << qint64(0);
+    QTest::newRow("beyond the maximum") << "9223372036854775808" << false << qint64(0);
+    QTest::newRow("blank after the sign") << "- 5" << false << qint64(0);
+    QTest::newRow("sign alone") << "-" << false << qint64(0);
+    QTest::newRow("two signs") << "--5" << false << qint64(0);
+    QTest::newRow("plus sign") << "+5" << false << qint64(0);
+  }
+  void strictIntegerText() {
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QFETCH(qint64, value);
+    QCOMPARE(StrictIntegerText(text), valid ? std::optional<qint64>(value) : std::nullopt);
   }
 
   void splitFields_data() {

@@ -1,0 +1,46 @@
+#pragma once
+
+// The error-map CSV file: 8-bit text, CR LF line ends, ";" between fields. Line 1
+// names the encoder the map was read from, line 2 the columns ("Point;Value"), then
+// one line per point: its number and its chart value, both decimal integers.
+//
+// A saved 8-bit map holds the chart's unwrapped values, which may lie beyond a byte.
+// Loading takes each value modulo 256 into the signed byte range, the byte the encoder
+// stores, and accepts the file only when unwrapping those bytes in point order gives
+// back the file's values: every map a save can write loads back byte for byte, and a
+// value no save could have written is refused.
+
+#include "tools/EncoderIdentity.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+// The whole file for the chart values in point order.
+QByteArray ErrorMapFileText(const TEncoderIdentity &identity, const std::vector<qint32> &values);
+
+// The lines of a file's content, without their line ends (CR LF or LF).
+QStringList ErrorMapFileLines(const QByteArray &content);
+
+struct TErrorMapFileContent {
+  std::vector<qint8> Bytes;  // a byte per point, in point order, when Errors is empty
+  QString Errors;            // one message per faulty line, each ended by CR LF
+  QString Serial;            // what line 1 names, empty where it names nothing
+  QString PartNumber;
+};
+
+// Checks a file's lines for a map of pointCount points. Lines 1 and 2 must begin with
+// their headings; every later line must hold two integers, a point number below
+// pointCount given only once, and a value a save could have written. Each faulty line
+// gets one message, for its first fault; a file that names fewer points than the map
+// has is refused as a whole. lineStarting, when given, is told each line's number
+// (from 1) before the line is checked.
+TErrorMapFileContent ParseErrorMapFile(const QStringList &lines, int pointCount,
+                                       const std::function<void(int line)> &lineStarting = {});
+
+// What tells the user that a file was saved from another encoder: the part and serial
+// texts of both where line 1 names one that differs from the connected encoder's.
+// Empty when line 1 names neither or both agree.
+QString ErrorMapOriginWarning(const TErrorMapFileContent &file, const TEncoderIdentity &connected);

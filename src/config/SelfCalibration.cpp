@@ -1,0 +1,233 @@
+#include "config/SelfCalibration.h"
+
+#include "app/Colors.h"
+#include "config/ConfigFields.h"
+#include "link/TextHelpers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <span>
+
+namespace {
+
+constexpr quint8 OneByteStatusBits = 0x7C;
+constexpr quint8 OneByteFaultBits = 0x3C;
+// Family 3: the procedure ended well (bit 4) or failed (bit 6); bit 5 either way.
+constexpr quint32 DoneBit = 0x10;
+constexpr quint32 FailedBit = 0x40;
+constexpr quint32 NoCorrectionBit = 0x20;
+
+// Family 3 runs firmware 4 and puts the arc into bank 4 from 4.2 on.
+constexpr quint32 BankedArcMajor = 4;
+constexpr quint32 BankedArcMinor = 2;
+constexpr quint8 StatusRegisterDravo = 0x50;
+constexpr quint8 StatusRegisterNivUX = 0x52;
+
+constexpr quint32 DefaultTimeoutSeconds = 10;
+// The encoder gets 5 % more than its own time-out to answer again.
+constexpr quint32 LimitMsPerSecond = 1050;
+constexpr quint32 ProgressStepMs = 100;
+
+// A one-byte status bit, the lamp it drives and the colour it sets there.
+struct TStatusBit {
+  quint32 Mask;
+  SelfCalLamp Lamp;
+  QColor Color;
+};
+
+const TStatusBit OneByteBits[] = {
+    {0x04, SelfCalLamp::Timeout, Colors::Red},         {0x08, SelfCalLamp::OutOfRange, Colors::Red},
+    {0x10, SelfCalLamp::ParamOutOfRange, Colors::Red}, {0x20, SelfCalLamp::NoCorrection, Colors::Orange},
+    {0x40, SelfCalLamp::UserErrMap, Colors::Lime},
+};
+
+const TStatusBit WordBits[] = {
+    {NoCorrectionBit, SelfCalLamp::NoCorrection, Colors::Orange},
+    {0x100, SelfCalLamp::Timeout, Colors::Red},
+    {0x2000, SelfCalLamp::OutOfRange, Colors::Red},
+    {1u << 20, SelfCalLamp::UserErrMap, Colors::Lime},
+    {0x200, SelfCalLamp::EncoderError, Colors::Red},
+    {0x1000, SelfCalLamp::NumericalErr, Colors::Red},
+    {0x8000, SelfCalLamp::RadialDisp, Colors::Red},
+    {1u << 21, SelfCalLamp::WriteErr, Colors::Red},
+};
+
+// The lamps after "Calibration successfull" in the order the report names them.
+constexpr SelfCalLamp ReportedLamps[] = {
+    SelfCalLamp::Timeout,    SelfCalLamp::OutOfRange,   SelfCalLamp::NoCorrection,
+    SelfCalLamp::UserErrMap, SelfCalLamp::EncoderError, SelfCalLamp::NumericalErr,
+    SelfCalLamp::RadialDisp, SelfCalLamp::WriteErr,     SelfCalLamp::ParamOutOfRange,
+};
+
+constexpr int Index(SelfCalLamp lamp) { return int(lamp); }
+
+const QString LineEnd = QStringLiteral("\r\n");
+
+QString EstimateText(float degrees) {
+  return QStringLiteral("±") + FormatNumber(degrees, 5, 3) + QStringLiteral("°");
+}
+
+}  // namespace
+
+TSelfCalParameterPlaces SelfCalParameterPlaces(quint8 family, const TEncoderSignature &signature) {
+  TSelfCalParameterPlaces places;
+  const std::optional<TConfigLayout> layout = ConfigLayoutOf(family);
+  if (layout == TConfigLayout::A) {
+    const TConfigGates gates = ConfigGates(*layout, signature.KVT_FWverSVN);
+    const quint8 bank = ConfigBank(*layout);
+    if (gates.CalibrationArc) places.Arc = TBankField{bank, CalibrationArcSpanA};
+    if (gates.CalibrationTimeout) places.Timeout = TBankField{bank, CalibrationTimeoutSpanA};
+  } else if (layout == TConfigLayout::B) {
+    if (signature.KVT_FWverMajor == BankedArcMajor && signature.KVT_FWverMinor >= BankedArcMinor)
+      places.Arc = TBankField{CalibrationBankB, CalibrationArcSpanB};
+    places.Timeout = TBankField{CalibrationBankB, CalibrationTimeoutSpanB};
+  }
+  return places;
+}
+
+std::optional<TSelfCalStatusPlace> SelfCalStatusPlace(quint8 family) {
+  switch (family) {
+    case FamilyNivUXv1:
+    case FamilyNivUX:
+      return TSelfCalStatusPlace{std::nullopt, StatusRegisterNivUX, 1};
+    case FamilyDravo:
+      return TSelfCalStatusPlace{std::nullopt, StatusRegisterDravo, 1};
+    case FamilyNivUXBank2:
+      return TSelfCalStatusPlace{CalibrationBankB, 0x00, 4};
+    default:
+      return std::nullopt;
+  }
+}
+
+bool SelfCalChecksWriteProtect(const TEncoderSignature &signature) {
+  return ConfigGates(TConfigLayout::A, signature.KVT_FWverSVN).ReadWriteProtect ||
+         signature.KVT_FWverMajor == BankedArcMajor;
+}
+
+TSelfCalStatus DecodeSelfCalStatus(quint8 family, quint32 raw) {
+  const quint32 bits = family == FamilyNivUXBank2 ? raw : raw & OneByteStatusBits;
+  return {quint8(raw & 0x03), bits};
+}
+
+bool SelfCalStatusClear(quint8 family, quint32 status) {
+  return family == FamilyNivUXBank2 ? status == 0 : (status & OneByteFaultBits) == 0;
+}
+
+TSelfCalLamps SelfCalLampColors(quint8 family, quint32 status, bool completed, bool errorBit) {
+  TSelfCalLamps lamps;
+  const auto light = [&](std::span<const TStatusBit> bits) {
+    for (const TStatusBit &bit : bits) lamps[Index(bit.Lamp)] = status & bit.Mask ? bit.Color : Colors::Grey;
+  };
+  QColor successful = Colors::Grey;
+  if (family == FamilyNivUXBank2) {
+    light(WordBits);
+    if (completed && (status & FailedBit))
+      successful = Colors::Red;
+    else if (completed && (status & DoneBit))
+      successful = Colors::Lime;
+  } else {
+    light(OneByteBits);
+    if (completed && !errorBit && SelfCalStatusClear(family, status)) successful = Colors::Lime;
+  }
+  lamps[Index(SelfCalLamp::Successful)] = successful;
+  lamps[Index(SelfCalLamp::Finished)] = completed ? Colors::Green : Colors::Grey;
+  return lamps;
+}
+
+TSelfCalResults DecodeSelfCalResults(const TBiSS_bank &bytes, int first) {
+  const auto word = [&](int at) { return quint16(bytes[first + at] << 8 | bytes[first + at + 1]); };
+  return {word(0), word(2), qint16(word(4))};
+}
+
+bool SelfCalHasResults(quint8 family, quint32 firmwareBuild) {
+  const std::optional<TConfigLayout> layout = ConfigLayoutOf(family);
+  if (layout == TConfigLayout::B) return true;
+  return layout == TConfigLayout::A && ConfigGates(*layout, firmwareBuild).CalibrationArc;
+}
+
+std::optional<TSelfCalAccuracy> SelfCalAccuracy(quint16 eccentricityUm, float ringDiameterMm, quint8 family,
+                                                quint32 status) {
+  if (!(ringDiameterMm > 0.0f)) return std::nullopt;
+  constexpr float Degrees = float(180.0 / std::numbers::pi);
+  const float base = eccentricityUm == 0 ? 0.0f : 0.0259f * std::exp(-0.029f * ringDiameterMm);
+  TSelfCalAccuracy accuracy;
+  accuracy.Before = std::atan(2.0f * (float(eccentricityUm) / 1000.0f) / ringDiameterMm) * Degrees + base;
+  accuracy.After = std::max(accuracy.Before / 6.0f, base);
+  const bool uncorrected = (status & NoCorrectionBit) || (family == FamilyNivUXBank2 && (status & FailedBit));
+  if (uncorrected) accuracy.After = accuracy.Before;
+  return accuracy;
+}
+
+QString SelfCalResultText(quint8 counter, const std::optional<TSelfCalResults> &results, float ringDiameterMm,
+                          quint8 family, quint32 status) {
+  QString text = QStringLiteral("Counter: %1").arg(counter) + LineEnd;
+  if (!results) return text;
+  text += QStringLiteral("Ring eccentricity: %1 µm").arg(results->Eccentricity) + LineEnd;
+  text += QStringLiteral("Eccentricity angle: %1 deg").arg(results->Angle) + LineEnd;
+  text += QStringLiteral("Readhead radial shift: %1 µm").arg(results->RadialShift) + LineEnd;
+  const std::optional<TSelfCalAccuracy> accuracy =
+      SelfCalAccuracy(results->Eccentricity, ringDiameterMm, family, status);
+  const QString unknown = QStringLiteral("unknown (code ring diameter not known)");
+  text += QStringLiteral("Est. accuracy before calib.: ") +
+          (accuracy ? EstimateText(accuracy->Before) : unknown) + LineEnd;
+  text +=
+      QStringLiteral("Est. accuracy after calib.: ") + (accuracy ? EstimateText(accuracy->After) : unknown);
+  return text;
+}
+
+QString SelfCalReportText(const TSelfCalReportSource &source) {
+  const auto lit = [&](SelfCalLamp lamp) { return source.Colors[Index(lamp)] != Colors::Grey; };
+  const auto caption = [&](SelfCalLamp lamp) { return source.Captions[Index(lamp)] + LineEnd; };
+  QString text = QStringLiteral("Part number: ") + source.PartNumber + LineEnd;
+  text += QStringLiteral("FW version: ") + source.FirmwareVersion + LineEnd;
+  text += QStringLiteral("Serial number: ") + source.Serial + LineEnd;
+  text += QStringLiteral("Self-cal status: 0x") +
+          QStringLiteral("%1").arg(source.Status, 8, 16, QChar('0')).toUpper() + LineEnd;
+  if (lit(SelfCalLamp::Finished)) text += caption(SelfCalLamp::Finished);
+  const QColor successful = source.Colors[Index(SelfCalLamp::Successful)];
+  if (successful == Colors::Lime) text += caption(SelfCalLamp::Successful);
+  if (successful == Colors::Red) text += QStringLiteral("Self-cal FAILED") + LineEnd;
+  for (const SelfCalLamp lamp : ReportedLamps)
+    if (lit(lamp)) text += caption(lamp);
+  return text + source.Results;
+}
+
+TSelfCalStart ParseSelfCalStart(const TSelfCalParameterPlaces &places, const QString &arcText,
+                                const QString &timeoutText) {
+  TSelfCalStart start;
+  if (places.Arc) {
+    const TFieldInput arc =
+        ParseBoundedFieldText(QStringLiteral("Calibration arc length (deg)"), arcText, 0, 0xFFFF);
+    if (!arc.Error.isEmpty()) {
+      start.Error = arc.Error;
+      return start;
+    }
+    start.Arc = arc.Value;
+  }
+  if (places.Timeout) {
+    const TFieldInput timeout =
+        ParseBoundedFieldText(QStringLiteral("Calibration Timeout (sec)"), timeoutText, 1, 0xFF);
+    if (!timeout.Error.isEmpty()) {
+      start.Error = timeout.Error;
+      return start;
+    }
+    start.Timeout = timeout.Value;
+    const quint32 seconds = timeout.Value ? quint32(*timeout.Value) : DefaultTimeoutSeconds;
+    start.LimitMs = seconds * LimitMsPerSecond;
+    start.ProgressMaximum = int(seconds * 10);
+  }
+  return start;
+}
+
+QString SelfCalTimeoutCaption(quint32 limitMs) {
+  return QStringLiteral("Timeout - %1 seconds expired").arg(limitMs / 1000);
+}
+
+bool SelfCalWithinLimit(quint32 startMs, quint32 nowMs, quint32 limitMs) {
+  return quint32(nowMs - startMs) <= limitMs;
+}
+
+int SelfCalProgress(quint32 startMs, quint32 nowMs, int maximum) {
+  return int(std::min<quint32>(quint32(nowMs - startMs) / ProgressStepMs, quint32(std::max(maximum, 0))));
+}

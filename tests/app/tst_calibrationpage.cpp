@@ -1,0 +1,230 @@
+// The "Calibration" page against the simulator: a start that the encoder finishes, one
+// that the time limit ends, edits refused before anything is written, and the live
+// status of each family with its lamps, results and report.
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QLocale>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QtTest>
+
+#include "FormInternals.h"
+#include "SimulatedWindow.h"
+#include "app/Colors.h"
+#include "link/SimInspection.h"
+
+namespace {
+
+sim::Options Calibrating(const std::string &profile, double seconds,
+                         sim::SelfCalOutcome outcome = sim::SelfCalOutcome::Success) {
+  sim::Options options{.profile = profile};
+  options.selfCalibration = {.seconds = seconds,
+                             .outcome = outcome,
+                             .userErrorMap = false,
+                             .eccentricityUm = 20,
+                             .eccentricityAngleDeg = 300,
+                             .radialShiftUm = -10};
+  return options;
+}
+
+void OpenCalibration(TSimulatedWindow &sim) {
+  QVERIFY(sim.identify());
+  sim.window.Page->setCurrentWidget(sim.window.tabCalibration);
+  sim.window.LoopTimer->stop();
+}
+
+// The status lamps that are not grey, by caption.
+QStringList LitLamps(const TMainForm &w) {
+  QStringList lit;
+  for (const TPanel *lamp : w.GroupBox4->findChildren<TPanel *>())
+    if (lamp->color() != Colors::Grey) lit << lamp->text();
+  lit.sort();
+  return lit;
+}
+
+}  // namespace
+
+class TestCalibrationPage : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+  void aStartTheEncoderFinishes() {
+    TSimulatedWindow sim(Calibrating("nivux", 0.4));
+    OpenCalibration(sim);
+    TMainForm &w = sim.window;
+    QCOMPARE(w.edACAL_timeout->text(), QStringLiteral("10"));
+    w.edACAL_arc->setText(QStringLiteral("270"));
+    w.edACAL_timeout->setText(QStringLiteral("3"));
+    w.LoopTimer->start();
+    w.btnAC_StartCal->click();
+
+    QCOMPARE(EncoderField(sim.server, 0, 0x19, 2), quint64(270));
+    QCOMPARE(w.pnlAselfCalTimeout->text(), QStringLiteral("Timeout - 3 seconds expired"));
+    QCOMPARE(w.progBarCal->maximum(), 30);
+    QVERIFY(w.lblStatus->text().startsWith(QLatin1String("Comm OK")));
+    QCOMPARE(w.edACAL_arc->text(), QStringLiteral("270"));  // read back after the wait
+    QVERIFY(w.btnAC_StartCal->isEnabled());
+    QVERIFY(w.Page->isEnabled());
+    QVERIFY(w.LoopTimer->isActive());
+
+    sim.tick();
+    QCOMPARE(LitLamps(w), (QStringList{"Calibration successfull", "Procedure finished"}));
+    QCOMPARE(w.pnlAselfCalFinished->color(), Colors::Green);
+    QCOMPARE(w.pnlAselfCalSucessfull->color(), Colors::Lime);
+    QCOMPARE(w.progBarCal->value(), 30);
+    QCOMPARE(w.lblAselfCalResult->text(),
+             QStringLiteral("Counter: 1\r\nRing eccentricity: 20 µm\r\nEccentricity angle: 300 deg\r\n"
+                            "Readhead radial shift: -10 µm\r\nEst. accuracy before calib.: ±0.062°\r\n"
+                            "Est. accuracy after calib.: ±0.010°"));
+
+    w.btnCopySelfCalResults->click();
+    QCOMPARE(
+        QApplication::clipboard()->text(),
+        QStringLiteral("Part number: QD049-R06-MT12-ST19\r\nFW version: %1\r\nSerial number: %2\r\n"
+                       "Self-cal status: 0x00000000\r\nProcedure finished\r\nCalibration successfull\r\n")
+                .arg(EncoderSignature.KVT_FWverStr, EncoderSignature.KVT_Serial) +
+            w.lblAselfCalResult->text());
+  }
+
+  // The limit ends the wait while the encoder still calibrates: the configuration read
+  // that follows fails, and the page says so.
+  void theTimeLimitEndsTheWait() {
+    TSimulatedWindow sim(Calibrating("nivux", 30));
+    OpenCalibration(sim);
+    TMainForm &w = sim.window;
+    w.edACAL_timeout->setText(QStringLiteral("1"));
+    QElapsedTimer elapsed;
+    elapsed.start();
+    w.btnAC_StartCal->click();
+    QVERIFY(elapsed.elapsed() >= 1050);
+    QVERIFY(elapsed.elapsed() < 5000);
+    QVERIFY(w.lblStatus->text().startsWith(QLatin1String("Error\r\n")));
+    QCOMPARE(w.lblStatus->color(), Colors::LightRed);
+    QVERIFY(!w.EncoderConnected);
+    QCOMPARE(LitLamps(w), QStringList());
+    QVERIFY(w.btnAC_StartCal->isEnabled());
+
+    // Still busy: the live status changes nothing.
+    sim.window.EncoderConnected = true;
+    sim.tick();
+    QCOMPARE(LitLamps(w), QStringList());
+  }
+
+  void aTimeoutOutcomeLightsItsLamp() {
+    TSimulatedWindow sim(Calibrating("nivux", 0.2, sim::SelfCalOutcome::Timeout));
+    OpenCalibration(sim);
+    TMainForm &w = sim.window;
+    w.btnAC_StartCal->click();
+    sim.tick();
+    QCOMPARE(LitLamps(w), (QStringList{"Procedure finished", "Timeout - 10 seconds expired"}));
+    QCOMPARE(w.pnlAselfCalTimeout->color(), Colors::Red);
+    QCOMPARE(w.progBarCal->value(), 0);
+  }
+
+  // Each edit is checked before the first register is written.
+  void badEditsWriteNothing_data() {
+    QTest::addColumn<QString>("arc");
+    QTest::addColumn<QString>("timeout");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("time-out 0") << "360"
+                                << "0"
+                                << "Calibration Timeout (sec): 0 is out of range (1 to 255).";
+    QTest::newRow("negative time-out") << "360"
+                                       << "-1"
+                                       << "Calibration Timeout (sec): -1 is out of range";
+    QTest::newRow("time-out too large") << "360"
+                                        << "300"
+                                        << "Calibration Timeout (sec): 300 is out of range";
+    QTest::newRow("arc too large") << "70000"
+                                   << "10"
+                                   << "Calibration arc length (deg): 70000 is out of range";
+    QTest::newRow("arc not a number") << "ten"
+                                      << "10"
+                                      << "Calibration arc length (deg): \"ten\" is not a number";
+  }
+  void badEditsWriteNothing() {
+    QFETCH(QString, arc);
+    QFETCH(QString, timeout);
+    QFETCH(QString, message);
+    TSimulatedWindow sim("nivux");
+    OpenCalibration(sim);
+    TMainForm &w = sim.window;
+    w.edACAL_arc->setText(arc);
+    w.edACAL_timeout->setText(timeout);
+    TMessageCatcher catcher;
+    sim.server.clearExchangeLog();
+    w.btnAC_StartCal->click();
+    QCOMPARE(catcher.texts.size(), 1);
+    QVERIFY2(catcher.texts.first().startsWith(message), qPrintable(catcher.texts.first()));
+    QCOMPARE(CommandsSent(sim.server), QStringList());
+  }
+
+  void aWriteProtectedEncoderIsWarnedOf() {
+    TSimulatedWindow sim(Calibrating("nivux", 0.1));
+    OpenCalibration(sim);
+    sim.window.edAC_WriteProtect->setText(QStringLiteral("0x0"));
+    TMessageCatcher catcher;
+    sim.window.btnAC_StartCal->click();
+    QCOMPARE(catcher.texts, QStringList{"Encoder is write protected."});
+    QCOMPARE(CommandsSent(sim.server, "Ws").filter(QStringLiteral("Ws065:073")).size(), 1);
+  }
+
+  // Another tool (the identification's data-sheet read, the bank viewer) may leave any
+  // bank selected; the results come from bank 0 all the same.
+  void resultsComeFromBankZero() {
+    TSimulatedWindow sim("nivux");
+    OpenCalibration(sim);
+    sim.setModel([](sim::Model &m) {
+      m.setReg(0, 0x1C, 12);
+      m.setReg(0, 0x1E, 40);
+      m.setReg(5, 0x1B, 0x40);
+      m.registers().select(5);
+    });
+    sim.tick();
+    QVERIFY(sim.window.lblAselfCalResult->text().startsWith(
+        QStringLiteral("Counter: 0\r\nRing eccentricity: 12 µm\r\nEccentricity angle: 40 deg\r\n")));
+  }
+
+  // An encoder that calibrated itself before this session: no lamp says "finished".
+  void noFinishedLampsWithoutAStart() {
+    TSimulatedWindow sim("nivux");
+    sim.setModel([](sim::Model &m) { m.registers().setFixed(0x52, 0x01); });
+    OpenCalibration(sim);
+    sim.tick();
+    QVERIFY(sim.window.lblAselfCalResult->text().startsWith(QLatin1String("Counter: 1\r\n")));
+    QCOMPARE(LitLamps(sim.window), QStringList());
+    QCOMPARE(sim.window.progBarCal->value(), 0);
+  }
+
+  void statusOfFamily3() {
+    TSimulatedWindow sim("nivux-b2");
+    OpenCalibration(sim);
+    TFormInternals(sim.window).SelfCalStarted() = true;
+    TFormInternals(sim.window).SelfCalCounterStart() = 0;
+    sim.setModel([](sim::Model &m) {
+      m.setReg(4, 0x03, 0x11);
+      m.setReg(4, 0x07, 5);
+    });
+    sim.tick();
+    QCOMPARE(LitLamps(sim.window), (QStringList{"Calibration successfull", "Procedure finished"}));
+    QCOMPARE(sim.window.progBarCal->value(), 0);
+    QVERIFY(sim.window.lblAselfCalResult->text().contains(QStringLiteral("Ring eccentricity: 5 µm")));
+    QCOMPARE(TFormInternals(sim.window).SelfCalStatus(), 0x11u);
+  }
+
+  void statusOfDravo() {
+    TSimulatedWindow sim("dravo");
+    sim.setModel([](sim::Model &m) { m.registers().setFixed(0x50, 0x26); });
+    OpenCalibration(sim);
+    sim.tick();
+    QCOMPARE(sim.window.lblAselfCalResult->text(), QStringLiteral("Counter: 2\r\n"));
+    QCOMPARE(LitLamps(sim.window), (QStringList{"No correction necessary", "Timeout - 10 seconds expired"}));
+  }
+};
+
+QTEST_MAIN(TestCalibrationPage)
+#include "tst_calibrationpage.moc"

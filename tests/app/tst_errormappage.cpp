@@ -1,0 +1,277 @@
+// The "Error Map" page against the simulator: the read of each layout with its chart
+// and checksum report, the save to a file and the load back (byte for byte, values
+// beyond a byte included), the zero map, and what the page says when a file, a write
+// or the save fails.
+
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "FileDialogAnswer.h"
+#include "SimulatedWindow.h"
+#include "app/ChartSeries.h"
+#include "app/Colors.h"
+#include "config/ErrorMap.h"
+#include "link/SimInspection.h"
+
+namespace {
+
+void OpenErrorMap(TSimulatedWindow &sim) {
+  QVERIFY(sim.identify());
+  sim.window.SetPageVisible(sim.window.TabNivUXErrorMap, true);
+  sim.window.Page->setCurrentWidget(sim.window.TabNivUXErrorMap);
+  sim.window.LoopTimer->stop();
+}
+
+// The bytes of the 8-bit map of banks 8-15 as the encoder holds them.
+std::vector<quint8> MapBytes(sim::PtyServer &server, bool stored) {
+  std::vector<quint8> bytes;
+  server.withModel([&](sim::Model &m) {
+    for (int bank = 8; bank < 16; ++bank)
+      for (int address = 0; address < 64; ++address)
+        bytes.push_back(stored ? m.storedReg(bank, address) : m.reg(bank, address));
+  });
+  return bytes;
+}
+
+QByteArray ReadFile(const QString &name) {
+  QFile file(name);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Writes a map file of 512 points, each with the value, under line 1; the name is
+// returned.
+QString WriteMapFile(const QTemporaryDir &folder, const QByteArray &line1, int value,
+                     const std::function<void(QByteArray &)> &edit = {}) {
+  QByteArray content = line1 + "\r\nPoint;Value\r\n";
+  for (int point = 0; point < 512; ++point)
+    content += QByteArray::number(point) + ';' + QByteArray::number(value) + "\r\n";
+  if (edit) edit(content);
+  const QString name = folder.filePath(QStringLiteral("map.csv"));
+  QFile file(name);
+  if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+    qFatal("cannot write %s", qPrintable(name));
+  return name;
+}
+
+const QString LoadErrors = QStringLiteral("Errors were encountered during loading / writting error map:\r\n");
+
+}  // namespace
+
+class TestErrorMapPage : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void readChartsTheMap_data() {
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<int>("points");
+    QTest::addColumn<QString>("firstLines");
+    QTest::addColumn<bool>("offered");
+    QTest::newRow("8 banks") << "nivux" << 512 << "Checksum:\r\nPage  8: " << true;
+    QTest::newRow("4 banks") << "nivux-map4" << 256 << "Checksum:\r\nPage 12: " << true;
+    QTest::newRow("16-bit") << "nivux-b2" << 512 << "Checksum:\r\nBank 8: " << false;
+  }
+  void readChartsTheMap() {
+    QFETCH(QString, profile);
+    QFETCH(int, points);
+    QFETCH(QString, firstLines);
+    QFETCH(bool, offered);
+    TSimulatedWindow sim(profile.toStdString());
+    const TMessageCatcher catcher;  // firmware 2.2 is not among the supported ones
+    OpenErrorMap(sim);
+    TMainForm &w = sim.window;
+    QVERIFY(!w.btnErroMapLoadFile->isEnabled());
+    w.btnNivUXErrMapRead->click();
+
+    QCOMPARE(w.SeriesErrMapZelen->count(), points);
+    QCOMPARE(w.SeriesErrMapZelen->point(points - 1).x(), double(points - 1));
+    QVERIFY(w.lblErrMapChecksum->text().startsWith(firstLines));
+    QCOMPARE(w.lblErrMapChecksum->color(), Colors::LightGreen);
+    QCOMPARE(w.lblErrMapChecksum2->text().isEmpty(), offered);
+    QCOMPARE(w.lblErrMapChecksum2->color(), offered ? Colors::buttonFace() : Colors::LightGreen);
+    QCOMPARE(w.btnErroMapLoadFile->isEnabled(), offered);
+    QCOMPARE(w.btn1->isVisibleTo(w.TabNivUXErrorMap), offered);
+    QVERIFY(w.lblStatus->text().startsWith(QLatin1String("Comm OK")));
+  }
+
+  void aWrongChecksumIsShownAndBlocksTheSave() {
+    TSimulatedWindow sim("nivux");
+    OpenErrorMap(sim);
+    sim.setModel([](sim::Model &m) { m.setReg(0, 0x3A, quint8(m.reg(0, 0x3A) + 1)); });
+    TMainForm &w = sim.window;
+    w.btnNivUXErrMapRead->click();
+    QCOMPARE(w.lblErrMapChecksum->color(), Colors::LightRed);
+    QVERIFY(w.btnErroMapLoadFile->isEnabled());  // a backup is what such a map needs
+
+    TMessageCatcher catcher;
+    TFileDialogAnswer answer(QStringLiteral("never-asked"));
+    w.btnErrorMapSaveFile->click();
+    QCOMPARE(catcher.texts, QStringList{"Error reading Error Map from encoder!"});
+    QVERIFY(answer.titles.isEmpty());
+  }
+
+  void aFamilyWithoutAMapSendsNothing() {
+    TSimulatedWindow sim("dravo");
+    OpenErrorMap(sim);
+    sim.server.clearExchangeLog();
+    sim.window.btnNivUXErrMapRead->click();
+    QCOMPARE(sim.window.lblErrMapChecksum->text(),
+             QStringLiteral("Error map not supported for this encoder"));
+    QCOMPARE(CommandsSent(sim.server), QStringList());
+  }
+
+  // The user's own backup: saved, the map zeroed, loaded back; the encoder holds the
+  // bytes it started with, the wrapped ones included.
+  void savedMapLoadsBackByteForByte() {
+    TSimulatedWindow sim("nivux");
+    OpenErrorMap(sim);
+    TMainForm &w = sim.window;
+    const std::vector<quint8> original = MapBytes(sim.server, true);
+    QTemporaryDir folder;
+    const QString typed = folder.filePath("backup");
+
+    {
+      TFileDialogAnswer answer(typed);
+      w.btnErrorMapSaveFile->click();
+      QCOMPARE(answer.titles, QStringList{"Save Error Map data"});
+      QCOMPARE(answer.suffixes, QStringList{"csv"});
+    }
+    const QByteArray saved = ReadFile(typed + ".csv");
+    QVERIFY(saved.startsWith("NivUX Error Map;Serial: 7K3M2Q;Part: QD049-R06-MT12-ST19;Serial#: 0x"));
+    QVERIFY(saved.contains("\r\nPoint;Value\r\n0;"));
+    const std::vector<double> chart = w.SeriesErrMapZelen->yValues();
+    QVERIFY(*std::max_element(chart.begin(), chart.end()) > 127);
+    QVERIFY(*std::min_element(chart.begin(), chart.end()) < -128);
+
+    TMessageCatcher catcher;
+    catcher.answer = QMessageBox::Yes;
+    w.btn1->click();
+    QCOMPARE(catcher.questions.size(), 1);
+    QCOMPARE(MapBytes(sim.server, true), std::vector<quint8>(512, 0));
+    QCOMPARE(w.lblErrMapChecksum->text(), QStringLiteral("Write finished."));
+
+    {
+      TFileDialogAnswer answer(typed + ".csv");
+      w.btnErroMapLoadFile->click();
+      QCOMPARE(answer.titles, QStringList{"Load error map"});
+    }
+    QCOMPARE(catcher.questions.size(), 2);
+    QVERIFY(!catcher.questions.last().contains(QLatin1String("another encoder")));
+    QCOMPARE(MapBytes(sim.server, false), original);
+    QCOMPARE(MapBytes(sim.server, true), original);
+    QCOMPARE(w.lblErrMapChecksum->text(), QStringLiteral("Write finished."));
+    QCOMPARE(catcher.texts, QStringList{"Sucessfully written banks: 8, 9, 10, 11, 12, 13, 14, 15, "});
+    QCOMPARE(w.lblStatus->color(), Colors::LightGreen);
+  }
+
+  void aRefusedQuestionWritesNothing() {
+    TSimulatedWindow sim("nivux");
+    OpenErrorMap(sim);
+    TMainForm &w = sim.window;
+    w.btnNivUXErrMapRead->click();
+    TMessageCatcher catcher;
+    sim.server.clearExchangeLog();
+    w.btn1->click();
+    QCOMPARE(catcher.questions.size(), 1);
+    QCOMPARE(CommandsSent(sim.server, "Ws"), QStringList());
+  }
+
+  void aFileWithFaultsWritesNothing() {
+    TSimulatedWindow sim("nivux");
+    OpenErrorMap(sim);
+    TMainForm &w = sim.window;
+    w.btnNivUXErrMapRead->click();
+    QTemporaryDir folder;
+    const QString name = WriteMapFile(folder, "NivUX Error Map;Serial: 7K3M2Q", 0, [](QByteArray &content) {
+      content.replace("\r\n7;0\r\n", "\r\n6;0\r\n");
+    });
+
+    TMessageCatcher catcher;
+    catcher.answer = QMessageBox::Yes;
+    sim.server.clearExchangeLog();
+    TFileDialogAnswer answer(name);
+    w.btnErroMapLoadFile->click();
+    QCOMPARE(catcher.texts,
+             QStringList{LoadErrors + "Point 6 given again at line 10 (first at line 9): 6;0\r\n"});
+    QVERIFY(catcher.questions.isEmpty());
+    QCOMPARE(CommandsSent(sim.server, "Ws"), QStringList());
+  }
+
+  void aMapFromAnotherEncoderIsNamedInTheQuestion() {
+    TSimulatedWindow sim("nivux");
+    OpenErrorMap(sim);
+    TMainForm &w = sim.window;
+    w.btnNivUXErrMapRead->click();
+    QTemporaryDir folder;
+    const QString name = WriteMapFile(folder, "NivUX Error Map;Serial: 5D8W1C;Part: QD049-R06-MT12-ST19", 1);
+
+    TMessageCatcher catcher;
+    sim.server.clearExchangeLog();
+    TFileDialogAnswer answer(name);
+    w.btnErroMapLoadFile->click();
+    QCOMPARE(catcher.questions.size(), 1);
+    QVERIFY(catcher.questions.first().startsWith(QLatin1String(
+        "The file was saved from another encoder:\r\nfile: part QD049-R06-MT12-ST19, serial 5D8W1C\r\n")));
+    QCOMPARE(CommandsSent(sim.server, "Ws"), QStringList());
+  }
+
+  // The map then runs from RAM only: the page says so in the error colour.
+  void aFailedSaveIsNoSuccess() {
+    TSimulatedWindow sim("nivux");
+    OpenErrorMap(sim);
+    TMainForm &w = sim.window;
+    w.btnNivUXErrMapRead->click();
+    QTemporaryDir folder;
+    const QString name = WriteMapFile(folder, "NivUX Error Map", 0);
+
+    // The port vanishes after the 8 bank selects and 512 writes, before the key.
+    const unsigned unplugAfter = unsigned(sim.server.exchanges()) + 8 * 65;
+    sim.setModel([&](sim::Model &m) { m.setFaults(sim::Faults{.unplugAfterExchanges = unplugAfter}); });
+    TMessageCatcher catcher;
+    catcher.answer = QMessageBox::Yes;
+    TFileDialogAnswer answer(name);
+    w.btnErroMapLoadFile->click();
+
+    QCOMPARE(w.lblErrMapChecksum->text(), QStringLiteral("Error map written but NOT saved!"));
+    QCOMPARE(w.lblErrMapChecksum->color(), Colors::LightRed);
+    QCOMPARE(catcher.texts.size(), 1);
+    QVERIFY(
+        catcher.texts.first().startsWith(LoadErrors + "Save to flash: Error writing to KEY register\r\n"));
+    QVERIFY(catcher.texts.first().endsWith(QLatin1String(
+        "Banks 8, 9, 10, 11, 12, 13, 14, 15, written but NOT saved to non-volatile memory.\r\n")));
+    QCOMPARE(w.lblStatus->color(), Colors::LightRed);
+    QVERIFY(!w.EncoderConnected);
+  }
+
+  // Bytes of an 8-bit map never go into the 16-bit map of family 3.
+  void the16BitMapIsNeitherLoadedNorZeroed() {
+    TSimulatedWindow sim("nivux-b2");
+    OpenErrorMap(sim);
+    TMessageCatcher catcher;
+    catcher.answer = QMessageBox::Yes;
+    sim.server.clearExchangeLog();
+    sim.window.btnErroMapLoadFileClick();
+    sim.window.btn1Click();
+    QCOMPARE(catcher.texts,
+             (QStringList{
+                 "Loading an error map is not supported for this encoder. Nothing was sent.",
+                 "Filling the error map with zeros is not supported for this encoder. Nothing was sent."}));
+    QCOMPARE(CommandsSent(sim.server), QStringList());
+  }
+
+  void aNewEncoderForgetsTheMap() {
+    TSimulatedWindow sim("nivux");
+    OpenErrorMap(sim);
+    TMainForm &w = sim.window;
+    w.btnNivUXErrMapRead->click();
+    QVERIFY(sim.connect());
+    QCOMPARE(w.SeriesErrMapZelen->count(), 0);
+    QCOMPARE(w.lblErrMapChecksum->text(), QStringLiteral("..."));
+    QVERIFY(!w.btnErroMapLoadFile->isEnabled());
+    QVERIFY(!w.btn1->isVisibleTo(w.TabNivUXErrorMap));
+  }
+};
+
+QTEST_MAIN(TestErrorMapPage)
+#include "tst_errormappage.moc"
