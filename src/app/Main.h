@@ -610,13 +610,15 @@ class TMainForm : public QMainWindow {
   // start), the reading after a power-up (false when the test has stopped), the end of
   // a test whose interface is gone, and the time to the next step.
   bool StartPowerCycling();
-  bool ReadAfterPowerUp();
+  bool CheckPowerUp();
   void StopPowerCyclingForLostInterface();
   int RandomCycleDelay();
 
   // The position before the last power-off, and whether one was read in this run.
   double EncoderPosition_unit_Old = 0.0;
   bool EncoderPosition_unit_OldKnown = false;
+  // A power-up since the last reading: the test reads once more before it stops.
+  bool PowerUpUnchecked = false;
   // The turning shaft's direction (+1 or -1), unknown until it has moved in this run.
   double CikliranjeSmer = 1.0;
   bool CikliranjeSmerInit = true;

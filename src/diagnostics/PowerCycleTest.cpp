@@ -50,6 +50,7 @@ bool TMainForm::StartPowerCycling() {
   if (!cbCiklirajIzklope->isChecked()) return false;
 
   CommErrorText.clear();
+  PowerUpUnchecked = false;
   const bool read = ReadPositionByLoopTick();
   ShowLogMemo(true);
   AddToMemo(PowerCycleStartLine(seSteviloIzklopov->text()));
@@ -66,19 +67,24 @@ bool TMainForm::StartPowerCycling() {
 }
 
 void TMainForm::timerOnOffTimer() {
+  timerOnOff->stop();
   if (seSteviloIzklopov->value() == 0) {
+    // The last power-up is compared too, so a count of N checks N power-ups.
+    if (PowerUpUnchecked && !CheckPowerUp()) return;
     AddToMemo(PowerCycleStopLine);
-    // Its handler switches the supply on, stops this timer and restarts the loop.
+    // Its handler switches the supply on and restarts the loop.
     cbCiklirajIzklope->setChecked(false);
     return;
   }
 
-  timerOnOff->stop();
   timerOnOff->setInterval(RandomCycleDelay());
   if (rgEncoderPower->itemIndex() != SupplyOn) {
     rgEncoderPower->setItemIndex(SupplyOn);
     seSteviloIzklopov->setValue(seSteviloIzklopov->value() - 1);
-  } else if (!ReadAfterPowerUp()) {
+    PowerUpUnchecked = true;
+  } else if (CheckPowerUp()) {
+    rgEncoderPower->setItemIndex(SupplyOff);
+  } else {
     return;
   }
   QCoreApplication::processEvents();
@@ -86,9 +92,12 @@ void TMainForm::timerOnOffTimer() {
   if (cbCiklirajIzklope->isChecked()) timerOnOff->start();
 }
 
-bool TMainForm::ReadAfterPowerUp() {
+// Reads the position after a power-up and logs a jump, or a power-up without a position;
+// false when the test has stopped.
+bool TMainForm::CheckPowerUp() {
   const QString remaining = seSteviloIzklopov->text();
   CommErrorText.clear();
+  PowerUpUnchecked = false;
   if (!ReadPositionByLoopTick()) {
     // The old position stays the reference for the next power-up.
     AddToMemo(NoPositionLine(NoPositionWords(CommErrorText), remaining));
@@ -108,7 +117,6 @@ bool TMainForm::ReadAfterPowerUp() {
     if (jump != TPowerUpJump::None) AddToMemo(PowerUpJumpLine(jump, oldPosition, newPosition, remaining));
     EncoderPosition_unit_Old = newPosition;
   }
-  rgEncoderPower->setItemIndex(SupplyOff);
   return true;
 }
 

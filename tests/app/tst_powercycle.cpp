@@ -63,6 +63,7 @@ class TestPowerCycle : public QObject {
  private slots:
   void restingEncoderCountsDownWithoutJumps();
   void jumpAtPowerUpIsLogged();
+  void lastPowerUpIsChecked();
   void turningShaftLearnsItsDirection();
   void powerUpWithoutPositionIsLoggedAndKeepsTheReference();
   void startWithoutPositionTakesTheFirstReading();
@@ -103,6 +104,18 @@ void TestPowerCycle::jumpAtPowerUpIsLogged() {
   QCOMPARE(jumps.size(), 2);
   QVERIFY2(jumps[0].startsWith("Position jump > 2°! (") && jumps[0].endsWith(") [2]"), qPrintable(jumps[0]));
   QVERIFY2(jumps[1].startsWith("Position jump < 2°! (") && jumps[1].endsWith(") [1]"), qPrintable(jumps[1]));
+}
+
+void TestPowerCycle::lastPowerUpIsChecked() {
+  TCyclingWindow sim;
+  sim.injectJumpAtNextPowerUp(sim.jumpCounts());
+  sim.start(1, true);
+  QVERIFY(sim.waitForStop());
+  const QStringList jumps = sim.linesStarting("Position jump");
+  QCOMPARE(jumps.size(), 1);
+  QVERIFY2(jumps[0].startsWith("Position jump > 2°! (") && jumps[0].endsWith(") [0]"), qPrintable(jumps[0]));
+  QCOMPARE(sim.log().last(), QString("Cikliranje stop"));
+  QCOMPARE(sim.sent("F"), 1);
 }
 
 void TestPowerCycle::turningShaftLearnsItsDirection() {
