@@ -1,6 +1,7 @@
 #include "tools/EncoderData.h"
 
-#include <algorithm>
+#include "link/TextHelpers.h"
+
 #include <array>
 
 namespace {
@@ -156,18 +157,7 @@ TFirmwareGates FirmwareGates(quint8 family, const TEncoderSignature &signature) 
 std::optional<quint8> ParseRegisterByte(const QString &text) {
   // Only whole numbers: a stray character in the command register's text would make
   // the encoder execute the wrong command.
-  QString digits = text.trimmed().toLower();
-  int base = 10;
-  if (digits.startsWith(QLatin1String("0x"))) {
-    digits.remove(0, 2);
-    base = 16;
-  }
-  const auto isDigit = [base](QChar c) {
-    return (c >= QChar('0') && c <= QChar('9')) || (base == 16 && c >= QChar('a') && c <= QChar('f'));
-  };
-  if (digits.isEmpty() || !std::all_of(digits.cbegin(), digits.cend(), isDigit)) return std::nullopt;
-  bool ok = false;
-  const qulonglong value = digits.toULongLong(&ok, base);
-  if (!ok || value > 255) return std::nullopt;
-  return static_cast<quint8>(value);
+  const std::optional<quint64> value = StrictNumberText(text);
+  if (!value || *value > 255) return std::nullopt;
+  return static_cast<quint8>(*value);
 }
