@@ -271,7 +271,7 @@ void TestMainLoop::logMemoKeepsTheLastLines() {
   QVERIFY(lines.first().toInt() > 100);
   QVERIFY(lines.contains(QStringLiteral("10099")));
   QVERIFY(lines.contains(QStringLiteral("RX:") + EncoderPosition.RxData));
-  QVERIFY(window.Memo1->toolTip().contains(QLatin1String("10,000")));
+  QVERIFY(window.Memo1->toolTip().contains(QLocale().toString(10000)));
 }
 
 void TestMainLoop::reidentificationKeepsTheShownPage_data() {
