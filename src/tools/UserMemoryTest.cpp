@@ -26,7 +26,7 @@ void TMainForm::btnTestUserMemClick() {
   pbTestUserMem->setValue(0);
   lblUserMemTestResult->setText(QStringLiteral("Test in progress..."));
   const TBusyCursor busy;
-  QRandomGenerator random(quint32(QDateTime::currentMSecsSinceEpoch()));
+  QRandomGenerator random(static_cast<quint32>(QDateTime::currentMSecsSinceEpoch()));
   // A window closed while the test runs ends it; one never shown (no display) cannot be.
   const bool shown = isVisible();
   const TUserTestOutcome outcome = TestUserMemory(
