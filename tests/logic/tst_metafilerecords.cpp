@@ -282,14 +282,14 @@ void TestMetafileRecords::manyObjectsReuseFreedSlots() {
 void TestMetafileRecords::clippedPolyline() {
   const QRectF rect(0, 0, 100, 100);
   // In, out and back in: two parts, each cut at the border.
-  const QList<QPolygonF> parts = ClipPolyline(QPolygonF({{50, 50}, {150, 50}, {150, 80}, {50, 80}}), rect);
+  const QList<QPolygonF> parts = ClipPolyline(QPolygonF(QList<QPointF>{{50, 50}, {150, 50}, {150, 80}, {50, 80}}), rect);
   QCOMPARE(parts.size(), 2);
-  QCOMPARE(parts[0], QPolygonF({{50, 50}, {100, 50}}));
-  QCOMPARE(parts[1], QPolygonF({{100, 80}, {50, 80}}));
+  QCOMPARE(parts[0], QPolygonF(QList<QPointF>{{50, 50}, {100, 50}}));
+  QCOMPARE(parts[1], QPolygonF(QList<QPointF>{{100, 80}, {50, 80}}));
   // Wholly inside: unchanged; wholly outside: nothing.
-  const QPolygonF inside({{10, 10}, {20, 20}, {30, 10}});
+  const QPolygonF inside(QList<QPointF>{{10, 10}, {20, 20}, {30, 10}});
   QCOMPARE(ClipPolyline(inside, rect), QList<QPolygonF>{inside});
-  QVERIFY(ClipPolyline(QPolygonF({{200, 200}, {300, 300}}), rect).isEmpty());
+  QVERIFY(ClipPolyline(QPolygonF(QList<QPointF>{{200, 200}, {300, 300}}), rect).isEmpty());
 }
 
 QTEST_APPLESS_MAIN(TestMetafileRecords)
