@@ -177,6 +177,24 @@ class TestErrorMapPage : public QObject {
     QCOMPARE(CommandsSent(sim.server, "Ws"), QStringList());
   }
 
+  // The encoder gone before the zero map: reported as the failure it is, nothing saved.
+  void aFailedZeroMapIsNoSuccess() {
+    TSimulatedWindow sim("nivux");
+    OpenErrorMap(sim);
+    TMainForm &w = sim.window;
+    w.btnNivUXErrMapRead->click();
+    const std::vector<quint8> stored = MapBytes(sim.server, true);
+    sim.setModel([](sim::Model &m) { m.setEncoderPresent(false); });
+    TMessageCatcher catcher;
+    catcher.answer = QMessageBox::Yes;
+    w.btn1->click();
+
+    QVERIFY(w.lblStatus->text().startsWith(QLatin1String("Error")));
+    QCOMPARE(w.lblStatus->color(), Colors::LightRed);
+    QVERIFY(w.lblErrMapChecksum->text() != QStringLiteral("Write finished."));
+    QCOMPARE(MapBytes(sim.server, true), stored);
+  }
+
   void aFileWithFaultsWritesNothing() {
     TSimulatedWindow sim("nivux");
     OpenErrorMap(sim);
