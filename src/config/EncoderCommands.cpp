@@ -55,9 +55,8 @@ void SaveToNonVolatileCollecting(quint8 command, QString &errors,
 }
 
 void SwitchSupply(bool on) {
-  SelectedBank = NoBank;  // a restarted encoder selects its own bank
   QByteArray reply;
-  Transact(InterfacePort, on ? QByteArrayLiteral("N") : QByteArrayLiteral("F"), 0, reply);
+  SwitchEncoderSupply(on, reply);
 }
 
 void PowerCycleEncoder(const TSupplySwitch &supply) {

@@ -140,6 +140,11 @@ quint32 BufferValue(quint8 first, quint8 count) {
 
 QString BufferValueText(quint8 first, quint8 count) { return QString::number(BufferValue(first, count)); }
 
+qint32 SwitchEncoderSupply(bool on, QByteArray &reply) {
+  SelectedBank = NoBank;
+  return Transact(InterfacePort, on ? QByteArrayLiteral("N") : QByteArrayLiteral("F"), 0, reply);
+}
+
 void ResetDataSheetResults() {
   EdsProfileBank = NoBank;
   UserBankStart = NoBank;

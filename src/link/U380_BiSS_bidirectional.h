@@ -93,6 +93,9 @@ extern bool EdsProfileChecksumOk;
 void ResetDataSheetResults();
 
 void RequestPosition();
+// The interface's supply command, "N" (on) or "F" (off); returns the exchange's status.
+// The encoder restarted by it selects its own bank, so SelectedBank is forgotten.
+qint32 SwitchEncoderSupply(bool on, QByteArray &reply);
 bool ReadRegisters(quint8 address, quint8 count);
 bool WriteRegister(quint8 address, quint8 value);
 bool WriteBlock(quint8 address, quint8 count);

@@ -9,20 +9,23 @@
 namespace {
 
 // The reply as received, or "Error " and the status of a failed exchange.
+QString ReplyText(qint32 status, const QByteArray &reply) {
+  if (status != TransactOk) return QStringLiteral("Error ") + QString::number(status);
+  return QString::fromLatin1(reply);
+}
+
 QString SendLinkCommand(const QByteArray &command) {
   QByteArray reply;
   const qint32 status = Transact(InterfacePort, command, 0, reply);
-  if (status != TransactOk) return QStringLiteral("Error ") + QString::number(status);
-  return QString::fromLatin1(reply);
+  return ReplyText(status, reply);
 }
 
 }  // namespace
 
 void TMainForm::rgEncoderPowerClick() {
-  const QByteArray command =
-      rgEncoderPower->itemIndex() != 0 ? QByteArrayLiteral("F") : QByteArrayLiteral("N");
-  SelectedBank = NoBank;  // a restarted encoder selects its own bank
-  lblEncoderPowerResult->setText(SendLinkCommand(command));
+  QByteArray reply;
+  const qint32 status = SwitchEncoderSupply(rgEncoderPower->itemIndex() == 0, reply);
+  lblEncoderPowerResult->setText(ReplyText(status, reply));
 }
 
 // Both settings follow the text as it is typed, so typing 12 sends M01 and then M12.
