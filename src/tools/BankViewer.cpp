@@ -6,17 +6,10 @@
 #include "link/U380_BiSS_bidirectional.h"
 #include "tools/BankFiles.h"
 #include "tools/BankOperations.h"
+#include "tools/EncoderData.h"
 
 #include <QSpinBox>
 #include <QTableWidget>
-
-namespace {
-
-QString HexByteText(int value) {
-  return QStringLiteral("0x") + QString::number(value, 16).toUpper().rightJustified(2, QLatin1Char('0'));
-}
-
-}  // namespace
 
 void TMainForm::btnBankReadClick() {
   for (int row = 0; row < stgrBank->rowCount(); ++row)
@@ -34,8 +27,8 @@ void TMainForm::btnBankReadClick() {
       break;
   }
   for (int row = 0; row < int(bytes.size()); ++row) {
-    stgrBank->item(row, 0)->setText(HexByteText(row));
-    stgrBank->item(row, 1)->setText(HexByteText(bytes[row]));
+    stgrBank->item(row, 0)->setText(RegisterHexText(quint8(row)));
+    stgrBank->item(row, 1)->setText(RegisterHexText(bytes[row]));
     stgrBank->item(row, 2)->setText(QString::number(bytes[row]));
   }
   ReportCommOk();
