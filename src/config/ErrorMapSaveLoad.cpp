@@ -14,7 +14,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -63,10 +62,9 @@ void TMainForm::btnErrorMapSaveFileClick() {
   if (fileName.isEmpty()) return;
 
   const TBusyCursor busy;
-  QSaveFile file(fileName);
-  const QByteArray text = ErrorMapFileText(ConnectedEncoder(), values);
-  if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-    ShowUserMessage(this, FileProblem(QStringLiteral("Cannot write the file"), fileName, file.errorString()));
+  QString error;
+  if (!WriteFileWhole(fileName, ErrorMapFileText(ConnectedEncoder(), values), &error))
+    ShowUserMessage(this, FileProblem(QStringLiteral("Cannot write the file"), fileName, error));
 }
 
 void TMainForm::btnErroMapLoadFileClick() {
