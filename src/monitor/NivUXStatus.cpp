@@ -8,6 +8,7 @@
 #include "app/Colors.h"
 #include "app/Main.h"
 #include "app/Orodja.h"
+#include "config/EncoderCommands.h"
 #include "link/U380_BiSS_bidirectional.h"
 #include "monitor/AirGap.h"
 #include "monitor/StatusBits.h"
@@ -110,7 +111,7 @@ void TMainForm::cbNivUXShowPersistentStatusClick() {
 }
 
 void TMainForm::btnNivUXClearPersistentStatusClick() {
-  if (WriteRegister(0x48, 0xB7) && WriteRegister(0x49, 0x62))
+  if (SaveToNonVolatile(EncoderCommand::ClearPersistentStatus))
     ReportCommOk();
   else
     ReportCommError();
