@@ -282,7 +282,8 @@ void TestMetafileRecords::manyObjectsReuseFreedSlots() {
 void TestMetafileRecords::clippedPolyline() {
   const QRectF rect(0, 0, 100, 100);
   // In, out and back in: two parts, each cut at the border.
-  const QList<QPolygonF> parts = ClipPolyline(QPolygonF(QList<QPointF>{{50, 50}, {150, 50}, {150, 80}, {50, 80}}), rect);
+  const QList<QPolygonF> parts =
+      ClipPolyline(QPolygonF(QList<QPointF>{{50, 50}, {150, 50}, {150, 80}, {50, 80}}), rect);
   QCOMPARE(parts.size(), 2);
   QCOMPARE(parts[0], QPolygonF(QList<QPointF>{{50, 50}, {100, 50}}));
   QCOMPARE(parts[1], QPolygonF(QList<QPointF>{{100, 80}, {50, 80}}));
