@@ -21,8 +21,9 @@ bool ReadInto(std::optional<quint64> &slot, TRegisterSpan span) {
 
 bool ReadWholeBank(quint8 bank, TConfiguration &config, const TBankReadStarting &bankStarting) {
   if (bankStarting) bankStarting(bank);
-  if (!SelectBank(bank) || !ReadRegisters(0x00, 64)) return false;
-  config.Bank = RegisterBuffer;
+  TBiSS_bank bytes{};
+  if (!ReadBank(bank, bytes)) return false;
+  config.Bank = bytes;
   return true;
 }
 

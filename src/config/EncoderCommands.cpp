@@ -21,6 +21,12 @@ bool WidthSupported(quint8 count) {
 
 bool SelectBank(quint8 bank) { return WriteRegister(BankSelectRegister, bank); }
 
+bool ReadBank(quint8 bank, TBiSS_bank &bytes) {
+  if (!SelectBank(bank) || !ReadRegisters(0x00, 64)) return false;
+  bytes = RegisterBuffer;
+  return true;
+}
+
 bool WriteValue(quint64 value, quint8 address, quint8 count) {
   if (!WidthSupported(count)) return false;
   for (quint8 byte = 0; byte < count; ++byte) {

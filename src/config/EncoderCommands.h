@@ -29,6 +29,9 @@ inline constexpr quint8 ClearPersistentStatus = 0x62;
 // Selects the bank that registers 0x00-0x3F show.
 bool SelectBank(quint8 bank);
 
+// Selects bank and reads its 64 registers into bytes.
+bool ReadBank(quint8 bank, TBiSS_bank &bytes);
+
 // Writes the low count bytes of value to registers address to address + count - 1,
 // most significant first, one register write each; bits above the width are dropped
 // (300 in one byte writes 0x2C). False for a count above 4, or at the first failed

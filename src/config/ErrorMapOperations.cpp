@@ -46,8 +46,9 @@ bool ReadErrorMap(const TErrorMapLayout &layout, TErrorMapRead &read,
   for (int index = 0; index < layout.Banks; ++index) {
     const quint8 bank = layout.bank(index);
     if (bankStarting) bankStarting(bank);
-    if (!SelectBank(bank) || !ReadRegisters(0x00, 64)) return false;
-    read.Banks.push_back(RegisterBuffer);
+    TBiSS_bank bytes{};
+    if (!ReadBank(bank, bytes)) return false;
+    read.Banks.push_back(bytes);
   }
   if (!SelectBank(layout.ChecksumBank) || !ReadRegisters(layout.ChecksumAddress, quint8(layout.Banks)))
     return false;

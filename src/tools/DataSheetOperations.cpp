@@ -1,24 +1,14 @@
 #include "tools/DataSheetOperations.h"
 
+#include "config/EncoderCommands.h"
 #include "tools/EdsDecoder.h"
-
-namespace {
-
-// Selects bank and reads its 64 registers into bank.
-bool ReadBank(quint16 number, TBiSS_bank &bank) {
-  if (!WriteRegister(0x40, static_cast<quint8>(number)) || !ReadRegisters(0x00, 64)) return false;
-  bank = RegisterBuffer;
-  return true;
-}
-
-}  // namespace
 
 TDataSheetOutcome ReadDataSheet(quint16 commonBank, bool profileIsBP3, TDataSheetRead &read,
                                 const TCommonPartArrived &commonArrived) {
   ResetDataSheetResults();
   if (commonBank == NoBank) return TDataSheetOutcome::NoDataSheet;
 
-  if (!ReadBank(commonBank, read.Common)) return TDataSheetOutcome::Failed;
+  if (!ReadBank(static_cast<quint8>(commonBank), read.Common)) return TDataSheetOutcome::Failed;
   const TBiSS_bank &common = read.Common;
   EdsCommonChecksumOk = EdsChecksumOk(common);
   EdsProfileBank = common[20];
@@ -30,7 +20,7 @@ TDataSheetOutcome ReadDataSheet(quint16 commonBank, bool profileIsBP3, TDataShee
   if (!profileIsBP3) return TDataSheetOutcome::ProfileNotBP3;
   if (!EdsProfileBankValid(EdsProfileBank, commonBank)) return TDataSheetOutcome::ProfileBankInvalid;
 
-  if (!ReadBank(EdsProfileBank, read.Profile)) return TDataSheetOutcome::Failed;
+  if (!ReadBank(static_cast<quint8>(EdsProfileBank), read.Profile)) return TDataSheetOutcome::Failed;
   EdsProfileChecksumOk = EdsChecksumOk(read.Profile);
   MultiturnBits = read.Profile[10];
   SingleturnBits = EdsSingleturnBits(read.Profile);

@@ -128,11 +128,12 @@ TUserTestOutcome TestUserMemory(const TUserBanks &banks, const std::function<qui
 
     for (int index = 0; index < count; ++index) {
       const int bank = banks.First + index;
-      if (!SelectBank(quint8(bank)) || !ReadRegisters(0x00, 64)) return TUserTestOutcome::Failed;
+      TBiSS_bank stored{};
+      if (!ReadBank(quint8(bank), stored)) return TUserTestOutcome::Failed;
       const TBiSS_bank &expected = image[size_t(index)];
       for (int address = 0; address < int(expected.size()); ++address) {
-        if (RegisterBuffer[address] == expected[address]) continue;
-        CommErrorText = VerifyFailedText(bank, address, expected[address], RegisterBuffer[address]);
+        if (stored[address] == expected[address]) continue;
+        CommErrorText = VerifyFailedText(bank, address, expected[address], stored[address]);
         return TUserTestOutcome::Failed;
       }
       if (!step({run, TUserTestProgress::Read, bank, written + index + 1})) return TUserTestOutcome::Stopped;
