@@ -8,6 +8,11 @@ void ShowUserMessage(QWidget *parent, const QString &text, QMessageBox::Icon ico
   box.exec();
 }
 
+void TellNotSupported(QWidget *parent, const QString &operation) {
+  ShowUserMessage(parent,
+                  operation + QStringLiteral(" is not supported for this encoder. Nothing was sent."));
+}
+
 bool AskUser(QWidget *parent, const QString &question) {
   QMessageBox box(QMessageBox::Question, QString::fromLatin1(TMainForm::ApplicationTitle), question,
                   QMessageBox::Yes | QMessageBox::No, parent);

@@ -11,5 +11,9 @@ class QWidget;
 
 void ShowUserMessage(QWidget *parent, const QString &text, QMessageBox::Icon icon = QMessageBox::Warning);
 
+// Tells the user that operation ("Filling the error map with zeros") does not apply to
+// the connected encoder, before anything was sent to it.
+void TellNotSupported(QWidget *parent, const QString &operation);
+
 // True only when the user answers Yes; closing the box answers No.
 bool AskUser(QWidget *parent, const QString &question);

@@ -31,8 +31,7 @@ void TMainForm::btnAC_StartCalClick() {
   const std::optional<TSelfCalStatusPlace> statusPlace = SelfCalStatusPlace(EncoderFamily);
   const std::optional<TConfigLayout> layout = ConfigLayoutOf(EncoderFamily);
   if (!statusPlace || !layout) {
-    ShowUserMessage(
-        this, QStringLiteral("The self-calibration is not supported for this encoder. Nothing was sent."));
+    TellNotSupported(this, QStringLiteral("The self-calibration"));
     return;
   }
   const TSelfCalParameterPlaces places = SelfCalParameterPlaces(EncoderFamily, EncoderSignature);

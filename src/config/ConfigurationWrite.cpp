@@ -80,7 +80,7 @@ void TMainForm::WarnIfWriteProtected(TConfigLayout layout) {
 std::optional<TConfigLayout> TMainForm::ServedLayout(const QString &operation) {
   const std::optional<TConfigLayout> layout = ConfigLayoutOf(EncoderFamily);
   if (layout && IsPageShown(tabDravoConfig) == (*layout == TConfigLayout::C)) return layout;
-  ShowUserMessage(this, operation + QStringLiteral(" is not supported for this encoder. Nothing was sent."));
+  TellNotSupported(this, operation);
   return std::nullopt;
 }
 

@@ -148,6 +148,6 @@ std::optional<TErrorMapLayout> TMainForm::WritableErrorMapLayout(const QString &
   const std::optional<TErrorMapLayout> layout =
       ErrorMapLayoutOf(EncoderFamily, EncoderSignature.KVT_FWverMinor);
   if (layout && layout->eightBit()) return layout;
-  ShowUserMessage(this, operation + QStringLiteral(" is not supported for this encoder. Nothing was sent."));
+  TellNotSupported(this, operation);
   return std::nullopt;
 }
