@@ -10,7 +10,7 @@
 
 #include "FloorClient.h"
 #include "link/U380_BiSS_bidirectional.h"
-#include "tools/BankOperations.h"
+#include "operations/tools/BankOperations.h"
 
 #include <QApplication>
 #include <QFile>

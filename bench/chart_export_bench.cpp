@@ -18,10 +18,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/ChartImage.h"
-#include "app/ChartSeries.h"
-#include "app/Main.h"
-#include "app/Orodja.h"
+#include "window/shell/ChartImage.h"
+#include "window/shell/ChartSeries.h"
+#include "window/Main.h"
+#include "window/shell/Orodja.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 //
 //   loop_bench [TICKS]      (default 3000)
 
-#include "app/Main.h"
+#include "window/Main.h"
 #include "link/U380_BiSS_bidirectional.h"
 #include "sim/PtyServer.h"
 

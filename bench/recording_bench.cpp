@@ -28,8 +28,8 @@
 #include <vector>
 
 #include "FloorClient.h"
-#include "app/FormInternals.h"
-#include "app/Main.h"
+#include "window/FormInternals.h"
+#include "window/Main.h"
 #include "link/U380_BiSS_bidirectional.h"
 
 namespace {

@@ -19,8 +19,8 @@
 #include <cstdio>
 #include <ctime>
 
-#include "app/ChartSeries.h"
-#include "app/Main.h"
+#include "window/shell/ChartSeries.h"
+#include "window/Main.h"
 #include "link/U380_BiSS_bidirectional.h"
 #include "sim/PtyServer.h"
 

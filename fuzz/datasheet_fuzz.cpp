@@ -1,7 +1,7 @@
 // libFuzzer target over the electronic data sheet's decoder: any 64 bytes read from an
 // encoder's bank as the common part and as the BP3 profile.
 
-#include "tools/EdsDecoder.h"
+#include "logic/tools/EdsDecoder.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -2,7 +2,7 @@
 // The first three bytes choose the family, the communication version and the code
 // length; the next 64 (repeated for a second read) are the bank.
 
-#include "config/SensorDebug.h"
+#include "logic/config/SensorDebug.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,8 +3,8 @@
 // stands for bytes whose unwrapping gives its values back, so saving those values and
 // loading them again must give the same bytes.
 
-#include "config/ErrorMap.h"
-#include "config/ErrorMapFile.h"
+#include "logic/config/ErrorMap.h"
+#include "logic/config/ErrorMapFile.h"
 
 #include <cstddef>
 #include <cstdint>

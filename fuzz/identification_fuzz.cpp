@@ -2,7 +2,7 @@
 // the family before identification, then the fixed registers 0x40-0x7F, the bank-0
 // version words, bank 1 and bank 2 follow (missing bytes read as 0).
 
-#include "link/IdentificationDecoding.h"
+#include "logic/link/IdentificationDecoding.h"
 
 #include <algorithm>
 #include <cstddef>

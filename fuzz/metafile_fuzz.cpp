@@ -3,8 +3,8 @@
 // coordinates; both encoders must give a file whose records walk exactly to its end.
 // The same bytes as a file name go through the name rules.
 
-#include "app/ChartImageName.h"
-#include "app/MetafileRecords.h"
+#include "logic/shell/ChartImageName.h"
+#include "logic/shell/MetafileRecords.h"
 
 #include <QtEndian>
 #include <cstddef>

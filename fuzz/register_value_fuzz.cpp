@@ -2,7 +2,7 @@
 // when the text is, blanks around, decimal digits or "0x" and hexadecimal digits, and
 // it is the number written there. Run with -dict=fuzz/register_value.dict.
 
-#include "tools/EncoderData.h"
+#include "logic/tools/EncoderData.h"
 
 #include <QRegularExpression>
 

@@ -1,7 +1,7 @@
 // libFuzzer target over the decoders of the interface's replies. The first byte
 // chooses the decoder and the requested count or frame lengths; the rest is the reply.
 
-#include "link/ReplyDecoding.h"
+#include "logic/link/ReplyDecoding.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // interface's raw reply: whatever it holds, the line keeps its five fields and no
 // control characters.
 
-#include "monitor/RecordingFormat.h"
+#include "logic/monitor/RecordingFormat.h"
 
 #include <cstddef>
 #include <cstdint>

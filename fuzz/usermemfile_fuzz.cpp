@@ -2,7 +2,7 @@
 // first two bytes give the user banks the data sheet names; the rest, split at line
 // feeds, gives the file's lines. Whatever the lines hold, only user banks get an image.
 
-#include "tools/BankFiles.h"
+#include "logic/tools/BankFiles.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
-#include "config/EncoderCommands.h"
+#include "link/EncoderCommands.h"
 
-#include "link/TextHelpers.h"
+#include "logic/TextHelpers.h"
 
 #include <QThread>
 

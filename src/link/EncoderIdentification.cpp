@@ -1,7 +1,7 @@
 // Identification of the encoder behind the interface: which registers and banks are
 // read, in which order; IdentificationDecoding decides from the bytes.
 
-#include "link/IdentificationDecoding.h"
+#include "logic/link/IdentificationDecoding.h"
 #include "link/U380_BiSS_bidirectional.h"
 
 namespace {

@@ -5,7 +5,7 @@
 // Waiting blocks on the port and ends the moment the reply is complete. The module
 // holds no port of its own; every call takes the port handle.
 
-#include "link/PortProblems.h"
+#include "logic/link/PortProblems.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "link/U380_BiSS_bidirectional.h"
 
-#include "link/ReplyDecoding.h"
+#include "logic/link/ReplyDecoding.h"
 
 TPortHandle InterfacePort = InvalidPortHandle;
 TBiSS_bank RegisterBuffer{};

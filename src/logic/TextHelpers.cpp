@@ -1,4 +1,4 @@
-#include "link/TextHelpers.h"
+#include "logic/TextHelpers.h"
 
 #include <QLocale>
 

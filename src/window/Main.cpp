@@ -1,9 +1,9 @@
-#include "app/Main.h"
+#include "window/Main.h"
 
-#include "Version.h"
-#include "app/Logo.h"
-#include "app/PageControl.h"
-#include "app/WindowGeometry.h"
+#include "logic/Version.h"
+#include "window/shell/Logo.h"
+#include "window/shell/PageControl.h"
+#include "window/shell/WindowGeometry.h"
 #include "link/Serial_driver.h"
 #include "link/U380_BiSS_bidirectional.h"
 

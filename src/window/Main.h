@@ -2,14 +2,15 @@
 
 // The one main window. It holds every control of the program; its member
 // functions live in the folder of the subsystem they belong to, one file per page
-// or concern (link/, monitor/, tools/, config/, diagnostics/, app/).
+// or concern (window/link/, window/monitor/, window/tools/, window/config/,
+// window/diagnostics/, window/shell/).
 
-#include "app/Widgets.h"
-#include "config/ConfigRegisters.h"
-#include "config/SensorDebug.h"
-#include "tools/BankFiles.h"
-#include "tools/BankOperations.h"
-#include "tools/UserMemory.h"
+#include "window/shell/Widgets.h"
+#include "logic/config/ConfigRegisters.h"
+#include "logic/config/SensorDebug.h"
+#include "logic/tools/BankFiles.h"
+#include "operations/tools/BankOperations.h"
+#include "logic/tools/UserMemory.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -47,7 +48,7 @@ class TMainForm : public QMainWindow {
   Q_OBJECT
   // Tests and benchmarks reach the private state through this one friend.
   friend struct TFormInternals;
-  // Marks the window busy with a long operation (app/OperationScope.h).
+  // Marks the window busy with a long operation (window/shell/OperationScope.h).
   friend class TOperationScope;
 
  public:
@@ -60,7 +61,7 @@ class TMainForm : public QMainWindow {
   // the private section (its steps and the fields it keeps for itself). A handler or
   // field lives in the block of the subsystem whose folder defines it.
 
-  // ==== Application shell (app/) ===================================================
+  // ==== Application shell (shell/) =================================================
   void FormCreate(const QStringList &parameters);
   void FormKeyUp(int key, Qt::KeyboardModifiers modifiers);
   void PageChange();
@@ -154,7 +155,7 @@ class TMainForm : public QMainWindow {
   QWidget *tabDravoStatus = nullptr;
   QWidget *tabTest = nullptr;
 
-  // ==== Interface link (link/window/) ==============================================
+  // ==== Interface link (link/) =====================================================
   void initTimerTimer();
   void rgEncoderPowerClick();
   void seFrequencyChange();

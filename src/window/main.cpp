@@ -1,11 +1,11 @@
 // Lumivatra: starts the window, optionally on the built-in simulator.
 
-#include "app/Main.h"
-#include "Version.h"
-#include "app/Application.h"
-#include "app/Screenshot.h"
-#include "app/Simulation.h"
-#include "app/StartOptions.h"
+#include "window/Main.h"
+#include "logic/Version.h"
+#include "window/shell/Application.h"
+#include "window/shell/Screenshot.h"
+#include "window/shell/Simulation.h"
+#include "logic/shell/StartOptions.h"
 #include "link/U380_BiSS_bidirectional.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 // pseudo-terminal with a scripted interface, and the position frame decoding.
 
 #include "PtyPeer.h"
-#include "link/ReplyDecoding.h"
+#include "logic/link/ReplyDecoding.h"
 #include "link/U380_BiSS_bidirectional.h"
 
 #include <QRandomGenerator>

@@ -1,6 +1,6 @@
 // The bank files' texts: the header that names the encoder and the register lines.
 
-#include "tools/BankFiles.h"
+#include "logic/tools/BankFiles.h"
 
 #include <QtTest>
 

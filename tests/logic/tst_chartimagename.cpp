@@ -1,6 +1,6 @@
 // Which file and format a chart image is saved as, from the dialog's name and file type.
 
-#include "app/ChartImageName.h"
+#include "logic/shell/ChartImageName.h"
 
 #include <QTest>
 

@@ -2,9 +2,9 @@
 // texts, the bank checksum, the checks of the edits' texts and the zero preset's
 // arithmetic.
 
-#include "config/ConfigFields.h"
-#include "config/ConfigRegisters.h"
-#include "config/ZeroPreset.h"
+#include "logic/config/ConfigFields.h"
+#include "logic/config/ConfigRegisters.h"
+#include "logic/config/ZeroPreset.h"
 
 #include <QLocale>
 #include <QtTest>

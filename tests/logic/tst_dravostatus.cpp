@@ -5,9 +5,9 @@
 #include <QtTest>
 #include <cmath>
 
-#include "app/Colors.h"
-#include "monitor/AirGap.h"
-#include "monitor/StatusBits.h"
+#include "logic/Colors.h"
+#include "logic/monitor/AirGap.h"
+#include "logic/monitor/StatusBits.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QLocale>
 #include <QtTest>
 
-#include "tools/EdsDecoder.h"
+#include "logic/tools/EdsDecoder.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // What the Direct registers page derives from the registers and the part number.
 
-#include "tools/EncoderData.h"
+#include "logic/tools/EncoderData.h"
 
 #include <QTest>
 

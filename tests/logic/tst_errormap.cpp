@@ -1,8 +1,8 @@
 // The error map as plain values: the layouts, the unwrapping of 8-bit maps, the
 // checksum report, and the CSV file: what a save writes and what a load accepts.
 
-#include "config/ErrorMap.h"
-#include "config/ErrorMapFile.h"
+#include "logic/config/ErrorMap.h"
+#include "logic/config/ErrorMapFile.h"
 
 #include <QtTest>
 

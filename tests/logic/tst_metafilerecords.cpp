@@ -1,7 +1,7 @@
 // Metafile records as the encoders write them: headers, the object table, clipping
 // and shapes, read back record by record.
 
-#include "app/MetafileRecords.h"
+#include "logic/shell/MetafileRecords.h"
 
 #include <QSet>
 #include <QTest>

@@ -7,10 +7,10 @@
 #include <limits>
 #include <vector>
 
-#include "app/Colors.h"
+#include "logic/Colors.h"
 #include "link/U380_BiSS_bidirectional.h"
-#include "monitor/AirGap.h"
-#include "monitor/StatusBits.h"
+#include "logic/monitor/AirGap.h"
+#include "logic/monitor/StatusBits.h"
 
 Q_DECLARE_METATYPE(std::vector<double>)
 

@@ -1,6 +1,6 @@
 // The position-noise report: statistics of known samples and the text, without a window.
 
-#include "diagnostics/NoiseStatistics.h"
+#include "logic/diagnostics/NoiseStatistics.h"
 
 #include <QTest>
 #include <cmath>

@@ -1,6 +1,6 @@
 // What discovery tells the user about a port that is not the interface.
 
-#include "link/PortProblems.h"
+#include "logic/link/PortProblems.h"
 
 #include <QTest>
 

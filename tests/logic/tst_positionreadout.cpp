@@ -1,6 +1,6 @@
 // The main loop's arithmetic and texts, without a window.
 
-#include "monitor/PositionReadout.h"
+#include "logic/monitor/PositionReadout.h"
 
 #include <QLocale>
 #include <QTest>

@@ -1,6 +1,6 @@
 // The power-cycling test's judgement of a power-up and its log lines, without a window.
 
-#include "diagnostics/PowerCycleJumps.h"
+#include "logic/diagnostics/PowerCycleJumps.h"
 
 #include <QLocale>
 #include <QTest>

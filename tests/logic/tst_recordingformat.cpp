@@ -6,8 +6,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "monitor/RecordingFile.h"
-#include "monitor/RecordingFormat.h"
+#include "logic/monitor/RecordingFile.h"
+#include "logic/monitor/RecordingFormat.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // status, the lamps of each family's status, the accuracy estimate, the start's checks
 // of the two edits, the wait's time arithmetic and the texts.
 
-#include "app/Colors.h"
-#include "config/SelfCalibration.h"
+#include "logic/Colors.h"
+#include "logic/config/SelfCalibration.h"
 
 #include <QLocale>
 #include <QtTest>

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/Colors.h"
-#include "config/SensorDebug.h"
+#include "logic/Colors.h"
+#include "logic/config/SensorDebug.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The program's own command-line options and what is left for the window.
 
-#include "app/StartOptions.h"
+#include "logic/shell/StartOptions.h"
 
 #include <QTest>
 

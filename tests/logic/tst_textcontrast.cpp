@@ -1,6 +1,6 @@
 // Readable text on the fixed background colours of the window.
 
-#include "app/TextContrast.h"
+#include "logic/shell/TextContrast.h"
 
 #include <QTest>
 

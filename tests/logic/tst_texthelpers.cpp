@@ -1,7 +1,7 @@
 // The shared text helpers: number format, half-even rounding, text conversions and
 // CSV fields.
 
-#include "link/TextHelpers.h"
+#include "logic/TextHelpers.h"
 
 #include <QLocale>
 #include <limits>

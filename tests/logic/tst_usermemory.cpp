@@ -1,8 +1,8 @@
 // User memory without an encoder: which data-sheet ranges may be written, the lines a
 // load file may hold, and the texts of the memory test.
 
-#include "tools/BankFiles.h"
-#include "tools/UserMemory.h"
+#include "logic/tools/BankFiles.h"
+#include "logic/tools/UserMemory.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
 // The window on screens smaller than its design: what it takes, and where it scrolls.
 
-#include "app/WindowFit.h"
+#include "logic/shell/WindowFit.h"
 
 #include <QTest>
 

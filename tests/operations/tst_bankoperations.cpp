@@ -2,7 +2,7 @@
 // bank looks like, how many lines an export writes and where it stops.
 
 #include "SimulatedLink.h"
-#include "tools/BankOperations.h"
+#include "operations/tools/BankOperations.h"
 
 #include <QBuffer>
 #include <QtTest>

@@ -4,7 +4,7 @@
 
 #include "SimInspection.h"
 #include "SimulatedLink.h"
-#include "config/ConfigurationOperations.h"
+#include "operations/config/ConfigurationOperations.h"
 
 #include <QtTest>
 

@@ -2,7 +2,7 @@
 // part, where it stops and what it leaves behind.
 
 #include "SimulatedLink.h"
-#include "tools/DataSheetOperations.h"
+#include "operations/tools/DataSheetOperations.h"
 
 #include <QtTest>
 

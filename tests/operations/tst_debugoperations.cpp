@@ -3,8 +3,8 @@
 // and where the super-fast loop stops.
 
 #include "SimulatedLink.h"
-#include "config/DebugOperations.h"
-#include "monitor/RecordingOperations.h"
+#include "operations/config/DebugOperations.h"
+#include "operations/monitor/RecordingOperations.h"
 
 #include <QtTest>
 

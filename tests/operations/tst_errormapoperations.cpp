@@ -4,8 +4,8 @@
 
 #include "SimInspection.h"
 #include "SimulatedLink.h"
-#include "config/ErrorMapFile.h"
-#include "config/ErrorMapOperations.h"
+#include "logic/config/ErrorMapFile.h"
+#include "operations/config/ErrorMapOperations.h"
 #include "sim/ErrorMap.h"
 
 #include <QtTest>

@@ -2,7 +2,7 @@
 // signal level and velocity it reads for each encoder family.
 
 #include "SimulatedLink.h"
-#include "diagnostics/NoiseOperations.h"
+#include "operations/diagnostics/NoiseOperations.h"
 
 #include <QtTest>
 

@@ -5,8 +5,8 @@
 
 #include "SimInspection.h"
 #include "SimulatedLink.h"
-#include "config/EncoderCommands.h"
-#include "config/SelfCalibrationOperations.h"
+#include "link/EncoderCommands.h"
+#include "operations/config/SelfCalibrationOperations.h"
 
 #include <QElapsedTimer>
 #include <QThread>

@@ -3,7 +3,7 @@
 
 #include "SimInspection.h"
 #include "SimulatedLink.h"
-#include "tools/UserMemoryOperations.h"
+#include "operations/tools/UserMemoryOperations.h"
 
 #include <QBuffer>
 #include <QtTest>

@@ -4,7 +4,7 @@
 // Each accessor returns the field itself, so a test can read and set it:
 //   TFormInternals(window).Encoder_Status_delay() = 0x12;
 
-#include "app/Main.h"
+#include "window/Main.h"
 
 struct TFormInternals {
   explicit TFormInternals(TMainForm &form) : Form(form) {}

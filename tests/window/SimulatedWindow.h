@@ -4,7 +4,7 @@
 // tests that drive discovery and the main loop tick by tick, plus a catcher for the
 // message boxes those steps may show.
 
-#include "app/Main.h"
+#include "window/Main.h"
 #include "link/U380_BiSS_bidirectional.h"
 #include "sim/PtyServer.h"
 

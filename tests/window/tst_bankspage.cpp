@@ -3,8 +3,8 @@
 
 #include "FileDialogAnswer.h"
 #include "SimulatedWindow.h"
-#include "app/Colors.h"
-#include "link/SimInspection.h"
+#include "logic/Colors.h"
+#include "operations/SimInspection.h"
 
 #include <QFile>
 #include <QLocale>

@@ -12,8 +12,8 @@
 
 #include "FormInternals.h"
 #include "SimulatedWindow.h"
-#include "app/Colors.h"
-#include "link/SimInspection.h"
+#include "logic/Colors.h"
+#include "operations/SimInspection.h"
 
 namespace {
 

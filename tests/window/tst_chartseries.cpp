@@ -4,7 +4,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/ChartSeries.h"
+#include "window/shell/ChartSeries.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <QtTest>
 
 #include "SimulatedWindow.h"
-#include "app/Colors.h"
-#include "link/SimInspection.h"
+#include "logic/Colors.h"
+#include "operations/SimInspection.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 
 #include "FormInternals.h"
 #include "SimulatedWindow.h"
-#include "app/ChartSeries.h"
-#include "app/Colors.h"
+#include "window/shell/ChartSeries.h"
+#include "logic/Colors.h"
 #include "link/U380_BiSS_bidirectional.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "SimulatedWindow.h"
 
-#include "app/Colors.h"
+#include "logic/Colors.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

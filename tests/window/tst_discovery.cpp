@@ -4,7 +4,7 @@
 #include "FormInternals.h"
 #include "SimulatedWindow.h"
 
-#include "app/Colors.h"
+#include "logic/Colors.h"
 
 #include <QSerialPort>
 #include <QSpinBox>

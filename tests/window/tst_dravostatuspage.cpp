@@ -6,7 +6,7 @@
 
 #include "FormInternals.h"
 #include "SimulatedWindow.h"
-#include "app/Colors.h"
+#include "logic/Colors.h"
 #include "link/U380_BiSS_bidirectional.h"
 
 namespace {

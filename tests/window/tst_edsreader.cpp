@@ -7,9 +7,9 @@
 
 #include "FormInternals.h"
 #include "SimulatedWindow.h"
-#include "app/Colors.h"
+#include "logic/Colors.h"
 #include "link/U380_BiSS_bidirectional.h"
-#include "tools/EdsDecoder.h"
+#include "logic/tools/EdsDecoder.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 
 #include "FileDialogAnswer.h"
 #include "SimulatedWindow.h"
-#include "app/ChartSeries.h"
-#include "app/Colors.h"
-#include "config/ErrorMap.h"
-#include "link/SimInspection.h"
+#include "window/shell/ChartSeries.h"
+#include "logic/Colors.h"
+#include "logic/config/ErrorMap.h"
+#include "operations/SimInspection.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "FormInternals.h"
 #include "SimulatedWindow.h"
 
-#include "app/Colors.h"
+#include "logic/Colors.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

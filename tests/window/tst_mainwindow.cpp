@@ -3,9 +3,9 @@
 // the page switch.
 
 #include "SimulatedWindow.h"
-#include "Version.h"
-#include "app/Colors.h"
-#include "app/Main.h"
+#include "logic/Version.h"
+#include "logic/Colors.h"
+#include "window/Main.h"
 #include "link/Serial_driver.h"
 #include "link/U380_BiSS_bidirectional.h"
 

@@ -13,11 +13,11 @@
 
 #include "FormInternals.h"
 #include "SimulatedWindow.h"
-#include "app/ChartSeries.h"
-#include "app/Colors.h"
-#include "app/Orodja.h"
+#include "window/shell/ChartSeries.h"
+#include "logic/Colors.h"
+#include "window/shell/Orodja.h"
 #include "link/U380_BiSS_bidirectional.h"
-#include "monitor/AirGap.h"
+#include "logic/monitor/AirGap.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The window's own helpers: waiting with the event loop alive and the clipboard.
 
-#include "app/Orodja.h"
+#include "window/shell/Orodja.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

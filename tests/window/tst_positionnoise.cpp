@@ -2,7 +2,7 @@
 // clipboard, with and without signal level, an encoder lost on the way or never there.
 
 #include "SimulatedWindow.h"
-#include "link/TextHelpers.h"
+#include "logic/TextHelpers.h"
 
 #include <QCheckBox>
 #include <QClipboard>

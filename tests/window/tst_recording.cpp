@@ -22,8 +22,8 @@
 #include "FormInternals.h"
 #include "SimulatedWindow.h"
 #include "link/U380_BiSS_bidirectional.h"
-#include "monitor/RecordingFile.h"
-#include "monitor/RecordingFormat.h"
+#include "logic/monitor/RecordingFile.h"
+#include "logic/monitor/RecordingFormat.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 // its fixed colours under a dark theme, and the rows of the page control's tabs.
 
 #include "SimulatedWindow.h"
-#include "app/Application.h"
-#include "app/Colors.h"
-#include "app/PageControl.h"
-#include "app/TextContrast.h"
-#include "app/UserMessage.h"
+#include "window/shell/Application.h"
+#include "logic/Colors.h"
+#include "window/shell/PageControl.h"
+#include "logic/shell/TextContrast.h"
+#include "window/shell/UserMessage.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -1,7 +1,7 @@
 // The built-in simulator as `lumivatra --simulate` starts it: the encoder's firmware
 // and part number can be chosen, so every firmware gate is reachable without hardware.
 
-#include "app/Simulation.h"
+#include "window/shell/Simulation.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 // The window on a screen smaller than its design: a 1366 x 768 laptop scaled to 150 %.
 
 #include "SimulatedWindow.h"
-#include "app/WindowGeometry.h"
+#include "window/shell/WindowGeometry.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "config/ConfigFields.h"
+#include "logic/config/ConfigFields.h"
 
-#include "link/TextHelpers.h"
+#include "logic/TextHelpers.h"
 
 #include <limits>
 

@@ -5,7 +5,7 @@
 // that value is checked and written. A bad field stops the whole write before its
 // first register, with a message that names the field.
 
-#include "config/ConfigRegisters.h"
+#include "logic/config/ConfigRegisters.h"
 
 #include <QString>
 #include <optional>

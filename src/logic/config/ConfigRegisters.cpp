@@ -1,6 +1,6 @@
-#include "config/ConfigRegisters.h"
+#include "logic/config/ConfigRegisters.h"
 
-#include "link/TextHelpers.h"
+#include "logic/TextHelpers.h"
 
 #include <numeric>
 

@@ -1,4 +1,4 @@
-#include "config/ErrorMap.h"
+#include "logic/config/ErrorMap.h"
 
 #include <QStringList>
 

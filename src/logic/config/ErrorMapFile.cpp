@@ -1,7 +1,7 @@
-#include "config/ErrorMapFile.h"
+#include "logic/config/ErrorMapFile.h"
 
-#include "config/ErrorMap.h"
-#include "link/TextHelpers.h"
+#include "logic/config/ErrorMap.h"
+#include "logic/TextHelpers.h"
 
 #include <map>
 #include <optional>

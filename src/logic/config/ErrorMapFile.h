@@ -10,7 +10,7 @@
 // back the file's values: every map a save can write loads back byte for byte, and a
 // value no save could have written is refused.
 
-#include "tools/EncoderIdentity.h"
+#include "logic/tools/EncoderIdentity.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,8 +1,8 @@
-#include "config/SelfCalibration.h"
+#include "logic/config/SelfCalibration.h"
 
-#include "app/Colors.h"
-#include "config/ConfigFields.h"
-#include "link/TextHelpers.h"
+#include "logic/Colors.h"
+#include "logic/config/ConfigFields.h"
+#include "logic/TextHelpers.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@
 // The status carries a procedure counter in its two low bits: a counter that differs
 // from the one read before the start tells that a procedure has finished since.
 
-#include "config/ConfigRegisters.h"
+#include "logic/config/ConfigRegisters.h"
 #include "link/U380_BiSS_bidirectional.h"
 
 #include <QColor>

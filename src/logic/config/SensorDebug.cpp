@@ -1,11 +1,11 @@
-#include "config/SensorDebug.h"
+#include "logic/config/SensorDebug.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "app/Colors.h"
-#include "link/TextHelpers.h"
+#include "logic/Colors.h"
+#include "logic/TextHelpers.h"
 
 namespace {
 

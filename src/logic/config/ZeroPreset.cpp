@@ -1,4 +1,4 @@
-#include "config/ZeroPreset.h"
+#include "logic/config/ZeroPreset.h"
 
 #include <QtGlobal>
 

@@ -1,6 +1,6 @@
-#include "diagnostics/NoiseStatistics.h"
+#include "logic/diagnostics/NoiseStatistics.h"
 
-#include "link/TextHelpers.h"
+#include "logic/TextHelpers.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "diagnostics/PowerCycleJumps.h"
+#include "logic/diagnostics/PowerCycleJumps.h"
 
-#include "link/TextHelpers.h"
+#include "logic/TextHelpers.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "link/IdentificationDecoding.h"
+#include "logic/link/IdentificationDecoding.h"
 
-#include "link/TextHelpers.h"
+#include "logic/TextHelpers.h"
 
 namespace {
 

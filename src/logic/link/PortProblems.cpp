@@ -1,4 +1,4 @@
-#include "link/PortProblems.h"
+#include "logic/link/PortProblems.h"
 
 namespace {
 

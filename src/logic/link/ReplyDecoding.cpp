@@ -1,6 +1,6 @@
-#include "link/ReplyDecoding.h"
+#include "logic/link/ReplyDecoding.h"
 
-#include "link/TextHelpers.h"
+#include "logic/TextHelpers.h"
 
 #include <algorithm>
 

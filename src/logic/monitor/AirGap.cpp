@@ -1,10 +1,10 @@
-#include "monitor/AirGap.h"
+#include "logic/monitor/AirGap.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "link/TextHelpers.h"
+#include "logic/TextHelpers.h"
 #include "link/U380_BiSS_bidirectional.h"
 
 double NivUXAirGap(qint32 signalLevel, float k, float n) {

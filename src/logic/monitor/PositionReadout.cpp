@@ -1,6 +1,6 @@
-#include "monitor/PositionReadout.h"
+#include "logic/monitor/PositionReadout.h"
 
-#include "link/TextHelpers.h"
+#include "logic/TextHelpers.h"
 
 #include <algorithm>
 #include <cmath>

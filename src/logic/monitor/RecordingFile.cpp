@@ -1,4 +1,4 @@
-#include "monitor/RecordingFile.h"
+#include "logic/monitor/RecordingFile.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,10 +1,10 @@
-#include "monitor/RecordingFormat.h"
+#include "logic/monitor/RecordingFormat.h"
 
 #include <QLocale>
 #include <QStringList>
 
-#include "link/TextHelpers.h"
-#include "monitor/PositionReadout.h"
+#include "logic/TextHelpers.h"
+#include "logic/monitor/PositionReadout.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <QLocale>
 #include <QString>
 
-#include "config/SensorDebug.h"
+#include "logic/config/SensorDebug.h"
 #include "link/U380_BiSS_bidirectional.h"
 
 enum class TRecordingMode { Debug, Fast, Detail, SuperFast };

@@ -1,8 +1,8 @@
-#include "monitor/StatusBits.h"
+#include "logic/monitor/StatusBits.h"
 
 #include <span>
 
-#include "app/Colors.h"
+#include "logic/Colors.h"
 #include "link/U380_BiSS_bidirectional.h"
 
 namespace {

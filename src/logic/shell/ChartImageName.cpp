@@ -1,4 +1,4 @@
-#include "app/ChartImageName.h"
+#include "logic/shell/ChartImageName.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "app/MetafileRecords.h"
+#include "logic/shell/MetafileRecords.h"
 
 #include <QtEndian>
 #include <algorithm>

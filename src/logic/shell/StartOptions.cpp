@@ -1,4 +1,4 @@
-#include "app/StartOptions.h"
+#include "logic/shell/StartOptions.h"
 
 #include <QRegularExpression>
 

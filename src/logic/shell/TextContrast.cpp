@@ -1,4 +1,4 @@
-#include "app/TextContrast.h"
+#include "logic/shell/TextContrast.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "app/WindowFit.h"
+#include "logic/shell/WindowFit.h"
 
 #include <algorithm>
 

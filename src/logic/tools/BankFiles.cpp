@@ -1,6 +1,6 @@
-#include "tools/BankFiles.h"
+#include "logic/tools/BankFiles.h"
 
-#include "link/TextHelpers.h"
+#include "logic/TextHelpers.h"
 
 #include <array>
 #include <charconv>

@@ -5,8 +5,8 @@
 // the encoder, line 2 the columns, then one line per register.
 
 #include "link/U380_BiSS_bidirectional.h"
-#include "tools/EncoderIdentity.h"
-#include "tools/UserMemory.h"
+#include "logic/tools/EncoderIdentity.h"
+#include "logic/tools/UserMemory.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,10 +1,10 @@
-#include "tools/EdsDecoder.h"
+#include "logic/tools/EdsDecoder.h"
 
 #include <algorithm>
 #include <numeric>
 #include <span>
 
-#include "link/TextHelpers.h"
+#include "logic/TextHelpers.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "tools/EncoderData.h"
+#include "logic/tools/EncoderData.h"
 
-#include "link/TextHelpers.h"
+#include "logic/TextHelpers.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "tools/EncoderIdentity.h"
+#include "logic/tools/EncoderIdentity.h"
 
 QByteArray IdentityFieldText(const QString &text) {
   QByteArray field = text.toLatin1();

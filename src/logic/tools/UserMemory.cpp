@@ -1,4 +1,4 @@
-#include "tools/UserMemory.h"
+#include "logic/tools/UserMemory.h"
 
 #include "link/U380_BiSS_bidirectional.h"
 

@@ -1,4 +1,4 @@
-#include "config/ConfigurationOperations.h"
+#include "operations/config/ConfigurationOperations.h"
 
 #include <QThread>
 

@@ -1,6 +1,6 @@
-#include "config/DebugOperations.h"
+#include "operations/config/DebugOperations.h"
 
-#include "config/EncoderCommands.h"
+#include "link/EncoderCommands.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "config/ErrorMapOperations.h"
+#include "operations/config/ErrorMapOperations.h"
 
-#include "config/EncoderCommands.h"
+#include "link/EncoderCommands.h"
 
 #include <optional>
 

@@ -5,7 +5,7 @@
 // The Error Map page shows what these return; a production command line calls the same
 // functions. Failures are worded into CommErrorText.
 
-#include "config/ErrorMap.h"
+#include "logic/config/ErrorMap.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "config/SelfCalibrationOperations.h"
+#include "operations/config/SelfCalibrationOperations.h"
 
-#include "config/EncoderCommands.h"
+#include "link/EncoderCommands.h"
 
 #include <QThread>
 

@@ -5,7 +5,7 @@
 // Calibration page shows what these return; a production command line calls the same
 // functions. Failures are worded into CommErrorText.
 
-#include "config/SelfCalibration.h"
+#include "logic/config/SelfCalibration.h"
 
 #include <functional>
 

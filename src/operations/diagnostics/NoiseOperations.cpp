@@ -1,7 +1,7 @@
-#include "diagnostics/NoiseOperations.h"
+#include "operations/diagnostics/NoiseOperations.h"
 
 #include "link/U380_BiSS_bidirectional.h"
-#include "monitor/AirGap.h"
+#include "logic/monitor/AirGap.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "monitor/RecordingOperations.h"
+#include "operations/monitor/RecordingOperations.h"
 
 #include <QElapsedTimer>
 

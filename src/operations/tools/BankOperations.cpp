@@ -1,7 +1,7 @@
-#include "tools/BankOperations.h"
+#include "operations/tools/BankOperations.h"
 
-#include "config/EncoderCommands.h"
-#include "tools/BankFiles.h"
+#include "link/EncoderCommands.h"
+#include "logic/tools/BankFiles.h"
 
 #include <QIODevice>
 

@@ -1,7 +1,7 @@
-#include "tools/DataSheetOperations.h"
+#include "operations/tools/DataSheetOperations.h"
 
-#include "config/EncoderCommands.h"
-#include "tools/EdsDecoder.h"
+#include "link/EncoderCommands.h"
+#include "logic/tools/EdsDecoder.h"
 
 TDataSheetOutcome ReadDataSheet(quint16 commonBank, bool profileIsBP3, TDataSheetRead &read,
                                 const TCommonPartArrived &commonArrived) {

@@ -1,6 +1,6 @@
-#include "tools/UserMemoryOperations.h"
+#include "operations/tools/UserMemoryOperations.h"
 
-#include "tools/UserMemory.h"
+#include "logic/tools/UserMemory.h"
 
 #include <QIODevice>
 #include <QThread>

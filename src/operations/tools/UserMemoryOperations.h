@@ -6,9 +6,9 @@
 // functions. Each takes the user banks as they were when it started, so a data-sheet
 // read meanwhile cannot move its range.
 
-#include "config/EncoderCommands.h"
-#include "tools/BankOperations.h"
-#include "tools/UserMemory.h"
+#include "link/EncoderCommands.h"
+#include "operations/tools/BankOperations.h"
+#include "logic/tools/UserMemory.h"
 
 #include <QList>
 #include <functional>

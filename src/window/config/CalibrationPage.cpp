@@ -1,6 +1,6 @@
-#include "app/Colors.h"
-#include "app/Main.h"
-#include "app/PageParts.h"
+#include "logic/Colors.h"
+#include "window/Main.h"
+#include "window/shell/PageParts.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -3,10 +3,10 @@
 // bar and the results with the accuracy estimate; and the report the Copy button puts
 // on the clipboard.
 
-#include "app/Colors.h"
-#include "app/Main.h"
-#include "app/Orodja.h"
-#include "config/SelfCalibrationOperations.h"
+#include "logic/Colors.h"
+#include "window/Main.h"
+#include "window/shell/Orodja.h"
+#include "operations/config/SelfCalibrationOperations.h"
 
 #include <QProgressBar>
 

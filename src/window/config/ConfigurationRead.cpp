@@ -2,9 +2,9 @@
 // ReadConfigurationRegisters; this shows the fields, the write-protect state, the
 // bank checksum and the self-calibration parameters of page 9.
 
-#include "app/Colors.h"
-#include "app/Main.h"
-#include "config/ConfigurationOperations.h"
+#include "logic/Colors.h"
+#include "window/Main.h"
+#include "operations/config/ConfigurationOperations.h"
 
 #include <QLineEdit>
 

@@ -4,12 +4,12 @@
 // restart), and the read that follows is the write's result. Also the window's
 // restart, which switches the supply through rgEncoderPower.
 
-#include "app/Main.h"
-#include "app/OperationScope.h"
-#include "app/Orodja.h"
-#include "app/UserMessage.h"
-#include "config/ConfigFields.h"
-#include "config/ConfigurationOperations.h"
+#include "window/Main.h"
+#include "window/shell/OperationScope.h"
+#include "window/shell/Orodja.h"
+#include "window/shell/UserMessage.h"
+#include "logic/config/ConfigFields.h"
+#include "operations/config/ConfigurationOperations.h"
 
 #include <QLineEdit>
 

@@ -8,11 +8,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "app/ChartSeries.h"
-#include "app/Colors.h"
-#include "app/Main.h"
-#include "config/DebugOperations.h"
-#include "config/SensorDebug.h"
+#include "window/shell/ChartSeries.h"
+#include "logic/Colors.h"
+#include "window/Main.h"
+#include "operations/config/DebugOperations.h"
+#include "logic/config/SensorDebug.h"
 #include "link/U380_BiSS_bidirectional.h"
 
 namespace {

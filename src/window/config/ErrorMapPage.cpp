@@ -2,11 +2,11 @@
 // save to a file also runs. The encoder-side steps are ReadErrorMap; this charts the
 // values and reports the checksums. The file tools are in ErrorMapSaveLoad.cpp.
 
-#include "app/ChartSeries.h"
-#include "app/Colors.h"
-#include "app/Main.h"
-#include "app/PageParts.h"
-#include "config/ErrorMapOperations.h"
+#include "window/shell/ChartSeries.h"
+#include "logic/Colors.h"
+#include "window/Main.h"
+#include "window/shell/PageParts.h"
+#include "operations/config/ErrorMapOperations.h"
 
 #include <qcustomplot.h>
 #include <QGridLayout>

@@ -3,14 +3,14 @@
 // whole before anything is written, and both writes ask first: they replace the
 // encoder's map for good once saved.
 
-#include "app/Colors.h"
-#include "app/FileDialogs.h"
-#include "app/Main.h"
-#include "app/OperationScope.h"
-#include "app/Orodja.h"
-#include "app/UserMessage.h"
-#include "config/ErrorMapFile.h"
-#include "config/ErrorMapOperations.h"
+#include "logic/Colors.h"
+#include "window/shell/FileDialogs.h"
+#include "window/Main.h"
+#include "window/shell/OperationScope.h"
+#include "window/shell/Orodja.h"
+#include "window/shell/UserMessage.h"
+#include "logic/config/ErrorMapFile.h"
+#include "operations/config/ErrorMapOperations.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,12 +2,12 @@
 // acts only on an encoder whose layout the shown page serves, and stops at its first
 // failure or refusal.
 
-#include "app/Main.h"
-#include "app/OperationScope.h"
-#include "app/UserMessage.h"
-#include "config/ConfigFields.h"
-#include "config/ConfigurationOperations.h"
-#include "config/ZeroPreset.h"
+#include "window/Main.h"
+#include "window/shell/OperationScope.h"
+#include "window/shell/UserMessage.h"
+#include "logic/config/ConfigFields.h"
+#include "operations/config/ConfigurationOperations.h"
+#include "logic/config/ZeroPreset.h"
 
 #include <QLineEdit>
 

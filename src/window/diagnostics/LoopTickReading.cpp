@@ -1,7 +1,7 @@
 // The test tools read positions the way the main loop does, one tick at a time, so
 // the displays stay live while they measure.
 
-#include "app/Main.h"
+#include "window/Main.h"
 #include "link/U380_BiSS_bidirectional.h"
 
 bool TMainForm::ReadPositionByLoopTick() {

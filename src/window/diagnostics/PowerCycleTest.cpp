@@ -3,9 +3,9 @@
 // one read before the supply went off; jumps, and power-ups that bring no position,
 // go into the log.
 
-#include "app/Main.h"
-#include "app/Orodja.h"
-#include "diagnostics/PowerCycleJumps.h"
+#include "window/Main.h"
+#include "window/shell/Orodja.h"
+#include "logic/diagnostics/PowerCycleJumps.h"
 #include "link/U380_BiSS_bidirectional.h"
 
 #include <QCheckBox>

@@ -2,8 +2,8 @@
 // answers "v" with the model name, then switches the encoder on and hands over to
 // the main loop. While nothing answers the window stays collapsed to its header.
 
-#include "app/Main.h"
-#include "app/UserMessage.h"
+#include "window/Main.h"
+#include "window/shell/UserMessage.h"
 #include "link/PortList.h"
 #include "link/U380_BiSS_bidirectional.h"
 

@@ -1,7 +1,7 @@
 // The three link settings of the "Interface Settings" page: encoder supply, clock
 // frequency and data length, each one interface command whose reply is shown.
 
-#include "app/Main.h"
+#include "window/Main.h"
 #include "link/U380_BiSS_bidirectional.h"
 
 #include <QSpinBox>

@@ -1,5 +1,5 @@
-#include "app/Main.h"
-#include "app/PageParts.h"
+#include "window/Main.h"
+#include "window/shell/PageParts.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

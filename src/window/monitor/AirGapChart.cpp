@@ -1,11 +1,11 @@
 #include <qcustomplot.h>
 
-#include "app/ChartSeries.h"
-#include "app/Colors.h"
-#include "app/Main.h"
-#include "app/Orodja.h"
+#include "window/shell/ChartSeries.h"
+#include "logic/Colors.h"
+#include "window/Main.h"
+#include "window/shell/Orodja.h"
 #include "link/U380_BiSS_bidirectional.h"
-#include "monitor/AirGap.h"
+#include "logic/monitor/AirGap.h"
 
 namespace {
 

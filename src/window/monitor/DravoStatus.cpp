@@ -1,9 +1,9 @@
-#include "app/Colors.h"
-#include "app/Main.h"
-#include "app/Orodja.h"
+#include "logic/Colors.h"
+#include "window/Main.h"
+#include "window/shell/Orodja.h"
 #include "link/U380_BiSS_bidirectional.h"
-#include "monitor/AirGap.h"
-#include "monitor/StatusBits.h"
+#include "logic/monitor/AirGap.h"
+#include "logic/monitor/StatusBits.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 // that is shown. A tick ends with "Comm OK" or with the error path; a port that is
 // gone hands the link back to discovery.
 
-#include "app/Colors.h"
-#include "app/Main.h"
-#include "app/Orodja.h"
+#include "logic/Colors.h"
+#include "window/Main.h"
+#include "window/shell/Orodja.h"
 #include "link/U380_BiSS_bidirectional.h"
-#include "monitor/PositionReadout.h"
-#include "tools/EncoderData.h"
+#include "logic/monitor/PositionReadout.h"
+#include "logic/tools/EncoderData.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

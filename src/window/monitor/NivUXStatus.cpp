@@ -4,14 +4,14 @@
 #include <QPushButton>
 #include <cstdlib>
 
-#include "app/ChartSeries.h"
-#include "app/Colors.h"
-#include "app/Main.h"
-#include "app/Orodja.h"
-#include "config/EncoderCommands.h"
+#include "window/shell/ChartSeries.h"
+#include "logic/Colors.h"
+#include "window/Main.h"
+#include "window/shell/Orodja.h"
+#include "link/EncoderCommands.h"
 #include "link/U380_BiSS_bidirectional.h"
-#include "monitor/AirGap.h"
-#include "monitor/StatusBits.h"
+#include "logic/monitor/AirGap.h"
+#include "logic/monitor/StatusBits.h"
 
 namespace {
 

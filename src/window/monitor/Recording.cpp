@@ -14,12 +14,12 @@
 #include <QStandardPaths>
 #include <QTimer>
 
-#include "app/Main.h"
-#include "app/UserMessage.h"
+#include "window/Main.h"
+#include "window/shell/UserMessage.h"
 #include "link/U380_BiSS_bidirectional.h"
-#include "monitor/RecordingFile.h"
-#include "monitor/RecordingFormat.h"
-#include "monitor/RecordingOperations.h"
+#include "logic/monitor/RecordingFile.h"
+#include "logic/monitor/RecordingFormat.h"
+#include "operations/monitor/RecordingOperations.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "app/Main.h"
-#include "app/PageParts.h"
-#include "monitor/RecordingFile.h"
+#include "window/Main.h"
+#include "window/shell/PageParts.h"
+#include "logic/monitor/RecordingFile.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

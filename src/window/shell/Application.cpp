@@ -1,6 +1,6 @@
-#include "app/Application.h"
+#include "window/shell/Application.h"
 
-#include "Version.h"
+#include "logic/Version.h"
 
 #include <QApplication>
 

@@ -1,11 +1,11 @@
 // Chart images: a double-click on the air-gap, error-map or debug chart saves it as a
 // picture file, in the format its name's extension or the chosen file type says.
 
-#include "app/ChartImage.h"
-#include "app/FileDialogs.h"
-#include "app/Main.h"
-#include "app/Orodja.h"
-#include "app/UserMessage.h"
+#include "window/shell/ChartImage.h"
+#include "window/shell/FileDialogs.h"
+#include "window/Main.h"
+#include "window/shell/Orodja.h"
+#include "window/shell/UserMessage.h"
 
 #include <qcustomplot.h>
 

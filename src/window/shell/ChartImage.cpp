@@ -1,7 +1,7 @@
-#include "app/ChartImage.h"
+#include "window/shell/ChartImage.h"
 
-#include "app/MetafileDevice.h"
-#include "app/Orodja.h"
+#include "window/shell/MetafileDevice.h"
+#include "window/shell/Orodja.h"
 
 #include <qcustomplot.h>
 

@@ -4,7 +4,7 @@
 // with its look: PNG and BMP bitmaps of the widget as drawn, WMF and EMF vector
 // drawings through QCustomPlot's painter path, with the labels lying on the chart.
 
-#include "app/ChartImageName.h"
+#include "logic/shell/ChartImageName.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "app/ChartSeries.h"
+#include "window/shell/ChartSeries.h"
 
 #include <cmath>
 

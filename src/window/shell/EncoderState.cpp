@@ -2,7 +2,7 @@
 // connection, so whatever a page keeps about "this encoder" is reset here and nowhere
 // else.
 
-#include "app/Main.h"
+#include "window/Main.h"
 #include "link/U380_BiSS_bidirectional.h"
 
 void TMainForm::ResetEncoderState() {

@@ -1,7 +1,7 @@
-#include "app/FileDialogs.h"
+#include "window/shell/FileDialogs.h"
 
-#include "app/UserMessage.h"
-#include "link/TextHelpers.h"
+#include "window/shell/UserMessage.h"
+#include "logic/TextHelpers.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
-#include "app/Colors.h"
-#include "app/Logo.h"
-#include "app/Main.h"
-#include "app/PageParts.h"
-#include "app/WindowGeometry.h"
+#include "logic/Colors.h"
+#include "window/shell/Logo.h"
+#include "window/Main.h"
+#include "window/shell/PageParts.h"
+#include "window/shell/WindowGeometry.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -1,6 +1,6 @@
-#include "app/Logo.h"
+#include "window/shell/Logo.h"
 
-#include "app/Colors.h"
+#include "logic/Colors.h"
 
 #include <QFont>
 #include <QFontMetricsF>

@@ -1,4 +1,4 @@
-#include "app/MetafileDevice.h"
+#include "window/shell/MetafileDevice.h"
 
 #include <QFontMetricsF>
 #include <QLineF>

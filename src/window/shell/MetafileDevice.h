@@ -13,7 +13,7 @@
 // Semi-transparent colours are drawn opaque and gradients in their first colour, as
 // the formats have neither.
 
-#include "app/MetafileRecords.h"
+#include "logic/shell/MetafileRecords.h"
 
 #include <QPaintDevice>
 #include <QSize>

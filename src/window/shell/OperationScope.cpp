@@ -1,6 +1,6 @@
-#include "app/OperationScope.h"
+#include "window/shell/OperationScope.h"
 
-#include "app/Main.h"
+#include "window/Main.h"
 
 #include <QApplication>
 #include <QTabWidget>

@@ -1,6 +1,6 @@
-#include "app/Orodja.h"
+#include "window/shell/Orodja.h"
 
-#include "app/UserMessage.h"
+#include "window/shell/UserMessage.h"
 
 #include <QBuffer>
 #include <QClipboard>

@@ -3,7 +3,7 @@
 // Shared helpers of the window: waiting with the window alive, the clipboard and
 // files written whole, besides the text helpers that the link and the pure logic share.
 
-#include "link/TextHelpers.h"
+#include "logic/TextHelpers.h"
 
 #include <QByteArray>
 #include <QString>

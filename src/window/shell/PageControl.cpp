@@ -1,4 +1,4 @@
-#include "app/PageControl.h"
+#include "window/shell/PageControl.h"
 
 #include <QHelpEvent>
 #include <QHoverEvent>

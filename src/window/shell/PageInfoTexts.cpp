@@ -1,4 +1,4 @@
-#include "app/PageInfoTexts.h"
+#include "window/shell/PageInfoTexts.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "app/PageParts.h"
+#include "window/shell/PageParts.h"
 
-#include "app/Colors.h"
-#include "app/Widgets.h"
+#include "logic/Colors.h"
+#include "window/shell/Widgets.h"
 
 #include <QFont>
 #include <QGridLayout>

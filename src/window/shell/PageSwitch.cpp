@@ -1,5 +1,5 @@
-#include "app/Main.h"
-#include "app/PageInfoTexts.h"
+#include "window/Main.h"
+#include "window/shell/PageInfoTexts.h"
 #include "link/U380_BiSS_bidirectional.h"
 
 #include <QCheckBox>

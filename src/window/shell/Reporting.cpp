@@ -1,5 +1,5 @@
-#include "app/Colors.h"
-#include "app/Main.h"
+#include "logic/Colors.h"
+#include "window/Main.h"
 #include "link/U380_BiSS_bidirectional.h"
 
 #include <QPlainTextEdit>

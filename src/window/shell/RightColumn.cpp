@@ -1,6 +1,6 @@
-#include "app/Main.h"
-#include "app/PageParts.h"
-#include "app/WindowGeometry.h"
+#include "window/Main.h"
+#include "window/shell/PageParts.h"
+#include "window/shell/WindowGeometry.h"
 
 #include <QGridLayout>
 #include <QLineEdit>

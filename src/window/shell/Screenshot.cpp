@@ -1,6 +1,6 @@
-#include "app/Screenshot.h"
+#include "window/shell/Screenshot.h"
 
-#include "app/Main.h"
+#include "window/Main.h"
 #include "link/U380_BiSS_bidirectional.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
-#include "app/Main.h"
-#include "app/Orodja.h"
+#include "window/Main.h"
+#include "window/shell/Orodja.h"
 #include "link/U380_BiSS_bidirectional.h"
 
 #include <QCheckBox>

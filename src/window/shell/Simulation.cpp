@@ -1,4 +1,4 @@
-#include "app/Simulation.h"
+#include "window/shell/Simulation.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "app/UserMessage.h"
+#include "window/shell/UserMessage.h"
 
-#include "app/Main.h"
+#include "window/Main.h"
 
 void ShowUserMessage(QWidget *parent, const QString &text, QMessageBox::Icon icon) {
   QMessageBox box(icon, QString::fromLatin1(TMainForm::ApplicationTitle), text, QMessageBox::Ok, parent);

@@ -1,7 +1,7 @@
-#include "app/Widgets.h"
+#include "window/shell/Widgets.h"
 
-#include "app/Colors.h"
-#include "app/TextContrast.h"
+#include "logic/Colors.h"
+#include "logic/shell/TextContrast.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -1,5 +1,5 @@
-#include "app/Main.h"
-#include "app/WindowFit.h"
+#include "window/Main.h"
+#include "logic/shell/WindowFit.h"
 
 #include <QPlainTextEdit>
 #include <QScreen>

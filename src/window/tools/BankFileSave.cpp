@@ -2,10 +2,10 @@
 // user-memory save: the signature, the dialog, the file with its header, the data
 // lines with their progress, and the collected errors at the end.
 
-#include "app/FileDialogs.h"
-#include "app/Main.h"
-#include "app/OperationScope.h"
-#include "app/UserMessage.h"
+#include "window/shell/FileDialogs.h"
+#include "window/Main.h"
+#include "window/shell/OperationScope.h"
+#include "window/shell/UserMessage.h"
 #include "link/U380_BiSS_bidirectional.h"
 
 #include <QDir>

@@ -4,10 +4,10 @@
 // gates). Also the hand-written key and command registers, and the encoder as the
 // CSV files name it.
 
-#include "app/Main.h"
-#include "app/UserMessage.h"
+#include "window/Main.h"
+#include "window/shell/UserMessage.h"
 #include "link/U380_BiSS_bidirectional.h"
-#include "tools/EncoderData.h"
+#include "logic/tools/EncoderData.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -3,11 +3,11 @@
 
 #include <QSpinBox>
 
-#include "app/Colors.h"
-#include "app/Main.h"
+#include "logic/Colors.h"
+#include "window/Main.h"
 #include "link/U380_BiSS_bidirectional.h"
-#include "tools/DataSheetOperations.h"
-#include "tools/EdsDecoder.h"
+#include "operations/tools/DataSheetOperations.h"
+#include "logic/tools/EdsDecoder.h"
 
 namespace {
 
