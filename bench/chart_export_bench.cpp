@@ -18,9 +18,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "logic/WholeFile.h"
+#include "window/Main.h"
 #include "window/shell/ChartImage.h"
 #include "window/shell/ChartSeries.h"
-#include "window/Main.h"
 #include "window/shell/Orodja.h"
 
 namespace {

@@ -5,6 +5,7 @@
 // Waiting blocks on the port and ends the moment the reply is complete. The module
 // holds no port of its own; every call takes the port handle.
 
+#include "logic/EncoderTypes.h"
 #include "logic/link/PortProblems.h"
 
 #include <QByteArray>
@@ -15,17 +16,6 @@ class QSerialPort;
 // An open serial port, or InvalidPortHandle when none is open.
 using TPortHandle = QSerialPort *;
 inline constexpr TPortHandle InvalidPortHandle = nullptr;
-
-// Transact status codes. Any other value below -1 is a port failure (write error,
-// hang-up, vanished device): the port's error mapped to a negative code.
-inline constexpr qint32 TransactOk = 0;
-inline constexpr qint32 TransactTimeout = -1;
-inline constexpr qint32 TransactNoPort = -3;
-
-// A port failure is reported as TransactPortErrorBase - QSerialPort::SerialPortError:
-// -104 write error, -105 read error, -106 resource error (hang-up, device gone),
-// -110 port not open; other QSerialPort errors map the same way.
-inline constexpr qint32 TransactPortErrorBase = -100;
 
 extern quint32 ReplyTimeoutMs;  // 400 at start; the main window sets 500
 extern bool LogCommsEnabled;    // append every command and reply to CommLog

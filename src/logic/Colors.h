@@ -20,6 +20,4 @@ inline const QColor StripOrange{0xFF, 0x80, 0x40};
 inline const QColor LampGreen{0x00, 0xC1, 0x00};
 inline const QColor Lime{0x00, 0xFF, 0x00};   // a good outcome
 inline const QColor Green{0x00, 0x80, 0x00};  // a finished procedure
-// The system's button-face colour: the neutral background of edits, lamps and labels.
-QColor buttonFace();
 }  // namespace Colors

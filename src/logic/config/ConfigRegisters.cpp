@@ -1,17 +1,11 @@
 #include "logic/config/ConfigRegisters.h"
 
+#include "logic/FirmwareGates.h"
 #include "logic/TextHelpers.h"
 
 #include <numeric>
 
 namespace {
-
-// Firmware builds of layout A from which a register is served.
-constexpr quint32 WriteProtectBuild = 1523;
-constexpr quint32 LastWriteProtectWriteBuild = 9572;
-constexpr quint32 MultiturnArcBuild = 2211;
-constexpr quint32 CalibrationArcBuild = 2589;
-constexpr quint32 CalibrationTimeoutBuild = 9568;
 
 struct TFieldEntry {
   const char *Caption;
@@ -71,12 +65,11 @@ TConfigGates ConfigGates(TConfigLayout layout, quint32 firmwareBuild) {
   TConfigGates gates;
   switch (layout) {
     case TConfigLayout::A:
-      gates.ReadWriteProtect = firmwareBuild >= WriteProtectBuild;
-      gates.WriteWriteProtect =
-          firmwareBuild >= WriteProtectBuild && firmwareBuild <= LastWriteProtectWriteBuild;
-      gates.MultiturnArc = firmwareBuild >= MultiturnArcBuild;
-      gates.CalibrationArc = firmwareBuild >= CalibrationArcBuild;
-      gates.CalibrationTimeout = firmwareBuild >= CalibrationTimeoutBuild;
+      gates.ReadWriteProtect = FirmwareGate::WriteProtectRead.contains(firmwareBuild);
+      gates.WriteWriteProtect = FirmwareGate::WriteProtectWrite.contains(firmwareBuild);
+      gates.MultiturnArc = FirmwareGate::MultiturnArc.contains(firmwareBuild);
+      gates.CalibrationArc = FirmwareGate::CalibrationArc.contains(firmwareBuild);
+      gates.CalibrationTimeout = FirmwareGate::CalibrationTimeout.contains(firmwareBuild);
       break;
     case TConfigLayout::B:
       gates = {true, true, true, true, true};

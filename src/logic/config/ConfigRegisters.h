@@ -8,7 +8,7 @@
 // configuration, family 3): bank 3, and the self-calibration parameters in bank 4.
 // Layout C (Dravo, family 4): bank 0. Multi-byte fields are big-endian.
 
-#include "link/U380_BiSS_bidirectional.h"
+#include "logic/EncoderTypes.h"
 
 #include <QString>
 #include <array>

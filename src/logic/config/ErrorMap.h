@@ -10,7 +10,7 @@
 // a byte, so the encoder keeps them modulo 256 and the read unwraps them. The 16-bit
 // layout (family 3) holds signed big-endian words, 32 a bank, in banks 8-23.
 
-#include "link/U380_BiSS_bidirectional.h"
+#include "logic/EncoderTypes.h"
 
 #include <QString>
 #include <optional>

@@ -9,7 +9,7 @@
 // from the one read before the start tells that a procedure has finished since.
 
 #include "logic/config/ConfigRegisters.h"
-#include "link/U380_BiSS_bidirectional.h"
+#include "logic/EncoderTypes.h"
 
 #include <QColor>
 #include <QString>

@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-#include "link/U380_BiSS_bidirectional.h"
+#include "logic/EncoderTypes.h"
 
 // Room for the sensor values of every layout.
 inline constexpr int DebugSensorCapacity = 56;

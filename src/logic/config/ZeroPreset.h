@@ -3,7 +3,7 @@
 // The arithmetic and the texts of the zero preset: the encoder's present position
 // becomes its new zero, two counts short of it.
 
-#include "link/U380_BiSS_bidirectional.h"
+#include "logic/EncoderTypes.h"
 
 #include <QString>
 

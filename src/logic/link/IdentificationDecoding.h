@@ -4,7 +4,7 @@
 // port: the link reads the banks in the identification's order (ReadEncoderSignature)
 // and hands each read here. Every function accepts any bytes.
 
-#include "link/U380_BiSS_bidirectional.h"
+#include "logic/EncoderTypes.h"
 
 // The fixed registers 0x40-0x7F (a 64-register read from 0x40): the BiSS device ID and
 // manufacturer ID always; for every kind but the device-ID one also the data-sheet

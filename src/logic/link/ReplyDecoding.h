@@ -3,7 +3,7 @@
 // Decoding of the interface's replies, free of any port: the protocol operations
 // send a command and hand the reply here. Every function accepts any bytes.
 
-#include "link/U380_BiSS_bidirectional.h"
+#include "logic/EncoderTypes.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

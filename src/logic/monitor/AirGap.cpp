@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "logic/TextHelpers.h"
-#include "link/U380_BiSS_bidirectional.h"
+#include "logic/EncoderTypes.h"
 
 double NivUXAirGap(qint32 signalLevel, float k, float n) {
   const double level = std::max(signalLevel, 1);

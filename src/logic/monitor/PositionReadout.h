@@ -4,7 +4,7 @@
 // counts and in user units, the error and jump text of a frame, and the interface's
 // status reply. Pure functions, tested without a window.
 
-#include "link/U380_BiSS_bidirectional.h"
+#include "logic/EncoderTypes.h"
 
 #include <QByteArray>
 #include <QString>

@@ -9,7 +9,7 @@
 #include <QString>
 
 #include "logic/config/SensorDebug.h"
-#include "link/U380_BiSS_bidirectional.h"
+#include "logic/EncoderTypes.h"
 
 enum class TRecordingMode { Debug, Fast, Detail, SuperFast };
 

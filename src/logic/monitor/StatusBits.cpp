@@ -3,7 +3,7 @@
 #include <span>
 
 #include "logic/Colors.h"
-#include "link/U380_BiSS_bidirectional.h"
+#include "logic/EncoderTypes.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // 8-bit text, CR LF line ends, ";" between fields, integers in decimal. Line 1 names
 // the encoder, line 2 the columns, then one line per register.
 
-#include "link/U380_BiSS_bidirectional.h"
+#include "logic/EncoderTypes.h"
 #include "logic/tools/EncoderIdentity.h"
 #include "logic/tools/UserMemory.h"
 

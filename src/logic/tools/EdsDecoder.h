@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "link/U380_BiSS_bidirectional.h"
+#include "logic/EncoderTypes.h"
 
 // True when the sum of bytes 0..62, modulo 256, equals byte 63.
 bool EdsChecksumOk(const TBiSS_bank &bank);

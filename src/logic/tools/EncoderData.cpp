@@ -1,5 +1,6 @@
 #include "logic/tools/EncoderData.h"
 
+#include "logic/FirmwareGates.h"
 #include "logic/TextHelpers.h"
 
 #include <array>
@@ -52,8 +53,6 @@ constexpr std::array<TAirGapRow, 5> AirGapByCodeLength{{{5, {-119.36621f, 1236.0
                                                         {8, {-71.61973f, 682.0f}},
                                                         {9, {-70.293434f, 735.0f}}}};
 
-constexpr quint32 FirstQD115BuildWithNewAirGap = 9860;
-
 }  // namespace
 
 int RingCode(const QString &partNumber) { return IntegerAt(partNumber, 2, 3, 222); }
@@ -80,7 +79,7 @@ TAirGapCoefficients AirGapCoefficients(qint32 codeLength, quint8 family, const Q
     if (row.CodeLength == codeLength) coefficients = row.Coefficients;
   if (family == FamilyNivUXBank2)
     coefficients = codeLength == 9 ? TAirGapCoefficients{-71.61973f, 730.0f} : TAirGapCoefficients{};
-  if (partNumber.startsWith(QLatin1String("QD115")) && firmwareBuild < FirstQD115BuildWithNewAirGap)
+  if (partNumber.startsWith(QLatin1String("QD115")) && !FirmwareGate::QD115NewAirGap.contains(firmwareBuild))
     coefficients.N = 695.0f;
   return coefficients;
 }
@@ -147,9 +146,9 @@ TFirmwareGates FirmwareGates(quint8 family, const TEncoderSignature &signature) 
   const bool bank2Layout = family == FamilyNivUXBank2;
   const quint32 build = signature.KVT_FWverSVN;
   TFirmwareGates gates;
-  gates.WriteProtect = (build >= 1523 && build <= 9572) || bank2Layout;
-  gates.MultiturnArc = build >= 2211 || bank2Layout;
-  gates.PersistentStatus = build >= 9568 || bank2Layout;
+  gates.WriteProtect = FirmwareGate::WriteProtectWrite.contains(build) || bank2Layout;
+  gates.MultiturnArc = FirmwareGate::MultiturnArc.contains(build) || bank2Layout;
+  gates.PersistentStatus = FirmwareGate::PersistentStatus.contains(build) || bank2Layout;
   gates.ExtendedSerial = signature.KVT_FWverMajor == 2 && signature.KVT_FWverMinor >= 5;
   return gates;
 }

@@ -5,7 +5,7 @@
 // the air-gap coefficients, the clock and the firmware gates. Pure functions, so
 // every rule is tested without a window or an encoder.
 
-#include "link/U380_BiSS_bidirectional.h"
+#include "logic/EncoderTypes.h"
 
 #include <QString>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "logic/tools/UserMemory.h"
 
-#include "link/U380_BiSS_bidirectional.h"
+#include "logic/EncoderTypes.h"
 
 namespace {
 

@@ -4,13 +4,14 @@
 // encoder's map for good once saved.
 
 #include "logic/Colors.h"
-#include "window/shell/FileDialogs.h"
+#include "logic/WholeFile.h"
+#include "logic/config/ErrorMapFile.h"
+#include "operations/config/ErrorMapOperations.h"
 #include "window/Main.h"
+#include "window/shell/FileDialogs.h"
 #include "window/shell/OperationScope.h"
 #include "window/shell/Orodja.h"
 #include "window/shell/UserMessage.h"
-#include "logic/config/ErrorMapFile.h"
-#include "operations/config/ErrorMapOperations.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,6 +2,7 @@
 
 #include "window/shell/ChartSeries.h"
 #include "logic/Colors.h"
+#include "logic/FirmwareGates.h"
 #include "window/Main.h"
 #include "window/shell/Orodja.h"
 #include "link/U380_BiSS_bidirectional.h"
@@ -15,7 +16,7 @@ constexpr double ErrorLevel = 70;
 
 double HighestSignalLevel() {
   const bool earlyQD115 = EncoderSignature.KVT_PartNumber.startsWith(QLatin1String("QD115")) &&
-                          EncoderSignature.KVT_FWverSVN < 9860;
+                          !FirmwareGate::QD115NewAirGap.contains(EncoderSignature.KVT_FWverSVN);
   return earlyQD115 ? 7000 : 19000;
 }
 

@@ -1,9 +1,10 @@
 // Chart images: a double-click on the air-gap, error-map or debug chart saves it as a
 // picture file, in the format its name's extension or the chosen file type says.
 
+#include "logic/WholeFile.h"
+#include "window/Main.h"
 #include "window/shell/ChartImage.h"
 #include "window/shell/FileDialogs.h"
-#include "window/Main.h"
 #include "window/shell/Orodja.h"
 #include "window/shell/UserMessage.h"
 

@@ -1,5 +1,6 @@
 #include "window/shell/Orodja.h"
 
+#include "logic/WholeFile.h"
 #include "window/shell/UserMessage.h"
 
 #include <QBuffer>
@@ -11,7 +12,6 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QPointer>
-#include <QSaveFile>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
@@ -67,13 +67,6 @@ bool ApplicationTerminating() {
     application->installEventFilter(watch);
   }
   return watch->Quitting;
-}
-
-bool WriteFileWhole(const QString &fileName, const QByteArray &data, QString *error) {
-  QSaveFile file(fileName);
-  if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit()) return true;
-  *error = file.errorString();
-  return false;
 }
 
 QImage RenderedControl(QWidget *control) {

@@ -1,7 +1,7 @@
 #pragma once
 
 // Shared helpers of the window: waiting with the window alive, the clipboard and
-// files written whole, besides the text helpers that the link and the pure logic share.
+// pictures of controls, besides the text helpers that the link and the pure logic share.
 
 #include "logic/TextHelpers.h"
 
@@ -20,10 +20,6 @@ void CopyToClipboard(const QString &text);
 // True once the application has been asked to quit (its window closed): loops that keep
 // the window alive while they measure end early then.
 bool ApplicationTerminating();
-
-// Writes data to fileName whole or not at all: when the write fails, an older file of
-// that name stays as it was. False with the reason in error.
-bool WriteFileWhole(const QString &fileName, const QByteArray &data, QString *error);
 
 // control as it looks, drawn into a bitmap of its size.
 QImage RenderedControl(QWidget *control);

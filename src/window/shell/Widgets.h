@@ -10,6 +10,11 @@
 
 class QButtonGroup;
 
+namespace Colors {
+// The system's button-face colour: the neutral background of edits, lamps and labels.
+QColor buttonFace();
+}  // namespace Colors
+
 // Paints the widget (and, through it, its children) on a fixed colour with text that
 // stays readable on it whatever the desktop's theme; disabled text is dimmed toward the
 // background.
