@@ -10,6 +10,7 @@
 #include "logic/config/SensorDebug.h"
 #include "logic/tools/BankFiles.h"
 #include "operations/tools/BankOperations.h"
+#include "operations/tools/IdentificationOperations.h"
 #include "logic/tools/UserMemory.h"
 
 #include <QHash>
@@ -274,6 +275,8 @@ class TMainForm : public QMainWindow {
   void btnUserMemLoadFileClick();
   void btnTestUserMemClick();
 
+  // The encoder as its identification and data-sheet read found it.
+  TConnectedEncoder Encoder;
   // What the Direct registers read derives from the part number, for every page.
   qint32 EncClockMhz = 72;
   qint32 EncDolzinaKode = 7;
@@ -524,19 +527,20 @@ class TMainForm : public QMainWindow {
   QString RecordingDirectory;
 
   // ==== Register and memory tools ===================================================
-  // Direct registers: the read, true when it succeeded, and its steps after the 64
-  // standard registers arrived; ShowStandardRegisters is true for the maker's
-  // manufacturer ID.
+  // Direct registers: the read, true when it succeeded, and the display of what it
+  // found: the standard registers, the maker's encoder and the pages of its family.
   bool ReadDirectRegisters();
-  bool ShowStandardRegisters();
-  bool IdentifyMakersEncoder();
+  bool ShowIdentity(TIdentityRead read);
+  void ShowStandardRegisters();
+  void ShowMakersEncoder();
   void ShowFamilyPages();
   void CheckFirmware();
   bool FailDirectRead();
   void WriteRegisterFromEdit(const QLineEdit *edit, quint8 address);
-  // The encoder as line 1 of the CSV files names it: identification and the texts of
-  // the direct-register page.
-  TEncoderIdentity ConnectedEncoder() const;
+  // The data sheet's display: the common part as soon as it arrives, then the profile
+  // and the frame lengths it gives.
+  TCommonPartArrived DataSheetCommonShown();
+  void ShowDataSheet();
   // Saving a bank file: which file, its title and progress label, the first line of
   // its error message, and the operation that writes its data lines.
   struct TBankFileSave {

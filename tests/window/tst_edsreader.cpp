@@ -78,18 +78,17 @@ class TestEdsReader : public QObject {
   // The profile is not read, and the read reports nothing, when the direct-register read
   // found another profile or the common part names no usable profile bank.
   void profileNotRead_data() {
-    QTest::addColumn<QString>("profileCaption");
+    QTest::addColumn<int>("profileId");  // register 0x42 as the identification read it
     QTest::addColumn<int>("profileBank");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("unknown profile") << "Unknown Profile" << ProfileBank
-                                     << "BiSS Profile is not in PB3 format";
-    QTest::newRow("profile bank 0") << "Profile BP3" << 0 << "Invalid page number for EDS BiSS Profile";
+    QTest::newRow("unknown profile") << 0x01 << ProfileBank << "BiSS Profile is not in PB3 format";
+    QTest::newRow("profile bank 0") << 0x62 << 0 << "Invalid page number for EDS BiSS Profile";
     QTest::newRow("profile in the common bank")
-        << "Profile BP3" << CommonBank << "Invalid page number for EDS BiSS Profile";
+        << 0x62 << CommonBank << "Invalid page number for EDS BiSS Profile";
   }
 
   void profileNotRead() {
-    QFETCH(QString, profileCaption);
+    QFETCH(int, profileId);
     QFETCH(int, profileBank);
     QFETCH(QString, shown);
     TSimulatedWindow window("nivux");
@@ -97,7 +96,7 @@ class TestEdsReader : public QObject {
     TMainForm &form = window.window;
     window.setModel(
         [profileBank](sim::Model &m) { m.setReg(CommonBank, 20, static_cast<quint8>(profileBank)); });
-    form.lbl0x42->setText(profileCaption);
+    form.Encoder.StandardRegisters[0x42 - 0x40] = quint8(profileId);
     form.lblStatus->setText(QStringLiteral("before"));
 
     form.btnReadEDSClick();

@@ -53,6 +53,8 @@ void TMainForm::btnErrorMapSaveFileClick() {
     ShowUserMessage(this, QStringLiteral("Error reading encoder signature!"));
     return;
   }
+  // The file names the encoder as it answered just now.
+  Encoder.Signature = EncoderSignature;
   std::vector<qint32> values;
   bool checksumsOk = false;
   if (!ReadErrorMapToChart(values, checksumsOk) || !checksumsOk) {
@@ -64,7 +66,7 @@ void TMainForm::btnErrorMapSaveFileClick() {
 
   const TBusyCursor busy;
   QString error;
-  if (!WriteFileWhole(fileName, ErrorMapFileText(ConnectedEncoder(), values), &error))
+  if (!WriteFileWhole(fileName, ErrorMapFileText(Encoder.Identity(), values), &error))
     ShowUserMessage(this, FileProblem(QStringLiteral("Cannot write the file"), fileName, error));
 }
 
@@ -93,7 +95,7 @@ void TMainForm::btnErroMapLoadFileClick() {
     ShowUserMessage(this, LoadErrorsHeading + content.Errors);
     return;
   }
-  if (!AskUser(this, LoadQuestion(*layout, fileName, ErrorMapOriginWarning(content, ConnectedEncoder()))))
+  if (!AskUser(this, LoadQuestion(*layout, fileName, ErrorMapOriginWarning(content, Encoder.Identity()))))
     return;
 
   const TBusyCursor busy;

@@ -4,6 +4,7 @@
 
 #include "window/Main.h"
 #include "window/shell/UserMessage.h"
+#include "link/Discovery.h"
 #include "link/PortList.h"
 #include "link/U380_BiSS_bidirectional.h"
 
@@ -35,7 +36,7 @@ void TMainForm::initTimerTimer() {
   if (found) {
     qInfo().noquote() << QStringLiteral("Interface found on %1: %2")
                              .arg(lblComPort->text(), lblInterfaceVer->text().trimmed());
-    if (lblInterfaceVer->text().contains(QLatin1String("0.02")))
+    if (IsOldInterfaceVersion(lblInterfaceVer->text().toLatin1()))
       ShowUserMessage(this, QStringLiteral("Old interface version with faulty behaviour! "
                                            "Please return to KVT for reprogramming."));
     rgEncoderPower->setItemIndex(0);
@@ -54,38 +55,25 @@ void TMainForm::initTimerTimer() {
 }
 
 bool TMainForm::FindInterface() {
+  const TInterfaceSearch search = SearchInterface(ExtraPorts + CandidatePorts(), TSearchExtent::FirstInterface,
+                                                  [this](const QString &port) {
+                                                    lblComPort->setText(port);
+                                                    QCoreApplication::processEvents();
+                                                  });
   // Why each port is not the interface goes to the terminal once, not on every tick.
   QHash<QString, TPortProblem> problems;
-  const auto tell = [this, &problems](const QString &port, TPortProblem problem, QByteArrayView reply = {}) {
-    problems.insert(port, problem);
-    const auto told = PortProblemsTold.constFind(port);
-    if (told == PortProblemsTold.cend() || *told != problem)
-      qInfo().noquote() << PortProblemText(port, problem, reply);
-  };
-
-  bool found = false;
-  for (const QString &candidate : ExtraPorts + CandidatePorts()) {
-    lblComPort->setText(candidate);
-    TPortProblem problem = TPortProblem::CannotOpen;
-    TPortHandle port = OpenPort(candidate, &problem);
-    if (port == InvalidPortHandle) {
-      tell(candidate, problem);
-      continue;
-    }
-    QCoreApplication::processEvents();
-    // A reply an earlier session left unread would answer "v" and shift every later
-    // reply by one.
-    PurgePort(port);
-    QByteArray reply;
-    const qint32 status = Transact(port, QByteArrayLiteral("v"), 0, reply);
-    if (status == TransactOk && reply.startsWith("U380-4K")) {
-      InterfacePort = port;
-      lblInterfaceVer->setText(QString::fromLatin1(reply));
-      found = true;
-      break;
-    }
-    tell(candidate, status == TransactOk ? TPortProblem::NotTheInterface : TPortProblem::NoAnswer, reply);
-    ClosePort(port);
+  for (const TPortProbe &probe : search.Probes) {
+    if (!probe.Problem) continue;
+    problems.insert(probe.Port, *probe.Problem);
+    const auto told = PortProblemsTold.constFind(probe.Port);
+    if (told == PortProblemsTold.cend() || *told != *probe.Problem)
+      qInfo().noquote() << PortProblemText(probe.Port, *probe.Problem, probe.Reply);
+  }
+  const bool found = search.Port != InvalidPortHandle;
+  if (found) {
+    InterfacePort = search.Port;
+    lblComPort->setText(search.PortName);
+    lblInterfaceVer->setText(QString::fromLatin1(search.Version));
   }
   // A search after this connection is lost tells everything again.
   PortProblemsTold = found ? QHash<QString, TPortProblem>() : problems;

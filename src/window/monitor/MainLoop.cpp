@@ -9,6 +9,7 @@
 #include "link/U380_BiSS_bidirectional.h"
 #include "logic/monitor/PositionReadout.h"
 #include "logic/tools/EncoderData.h"
+#include "operations/tools/IdentificationOperations.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -98,24 +99,27 @@ bool TMainForm::ReadInterfaceStatus(QByteArray &lastReply) {
 
 void TMainForm::CheckEncoder(QByteArray &lastReply) {
   ToggleCommLight();
-  if (ReadRegisters(0x42, 1)) {
-    pnl0x42->setText(RegisterHexText(RegisterBuffer[0]));
-    if (RegisterBuffer[0] != 0) {
-      const bool identified = ReadDirectRegisters();
-      if (identified)
+  const TEncoderPresence presence = CheckEncoderPresence();
+  if (presence != TEncoderPresence::Failed) pnl0x42->setText(RegisterHexText(RegisterBuffer[0]));
+  if (presence == TEncoderPresence::Answers) {
+    // The encoder may be another one: nothing read from the last may be written to it.
+    ForgetConfiguration();
+    ToggleCommLight();
+    const auto identityRead = [this](TIdentityRead read) {
+      if (ShowIdentity(read))
         qInfo().noquote() << QStringLiteral("Encoder identified: %1 (family %2)")
-                                 .arg(EncoderSignature.KVT_PartNumber.isEmpty()
-                                          ? lblManufIDTxt->text()
-                                          : EncoderSignature.KVT_PartNumber)
+                                 .arg(EncoderSignature.KVT_PartNumber.isEmpty() ? lblManufIDTxt->text()
+                                                                                : EncoderSignature.KVT_PartNumber)
                                  .arg(EncoderFamily);
       else
         qInfo().noquote()
             << QStringLiteral("An encoder answers, but its identification failed: %1")
                    .arg(QString(CommErrorText).replace(QLatin1String("\r\n"), QLatin1String(" ")));
-      if (EncoderFamily != FamilyDeviceId) btnReadEDSClick();
-      EncoderConnected = true;
-      return;
-    }
+    };
+    IdentifyConnectedEncoder(Encoder, {.IdentityRead = identityRead, .CommonPartArrived = DataSheetCommonShown()});
+    ShowDataSheet();
+    EncoderConnected = true;
+    return;
   }
   WaitMs(DrainDelayMs);
   ReceiveReply(InterfacePort, DrainLength, lastReply);

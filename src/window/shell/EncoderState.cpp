@@ -6,6 +6,7 @@
 #include "link/U380_BiSS_bidirectional.h"
 
 void TMainForm::ResetEncoderState() {
+  Encoder = {};
   EncoderSignature.EDS_Common_bank_num = NoBank;
   EncoderSignature.SCD_DataLength = 0;
   ResetDataSheetResults();

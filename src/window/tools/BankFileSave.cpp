@@ -21,7 +21,7 @@ void TMainForm::SaveBankFile(const TBankFileSave &save) {
   QFile file(AskCsvFileToSave(SaveDialogTxt, save.Title));
   if (!file.fileName().isEmpty()) {
     const TBusyCursor busy;
-    const QByteArray header = BankFileHeader(save.Kind, ConnectedEncoder());
+    const QByteArray header = BankFileHeader(save.Kind, Encoder.Identity());
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(header) != header.size())
       return ShowUserMessage(this, QStringLiteral("Cannot create the file %1:\r\n%2")
                                        .arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));

@@ -8,6 +8,7 @@
 #include "window/shell/UserMessage.h"
 #include "link/U380_BiSS_bidirectional.h"
 #include "logic/tools/EncoderData.h"
+#include "operations/tools/IdentificationOperations.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -24,23 +25,21 @@ constexpr quint16 ZtDenominator = 10000;
 void TMainForm::btnReadDirectClick() { ReadDirectRegisters(); }
 
 bool TMainForm::ReadDirectRegisters() {
-  for (TPanel *panel : {pnl0x40, pnl0x41, pnl0x42, pnl0x44, pnl0x78, pnl0x7E, pnlKvtIdent, pnlKvtSerial,
-                        pnlKvtExtSerial, pnlEncoderFWrev})
-    panel->clear();
-  EncoderSignature.EDS_Common_bank_num = NoBank;
-  ResetDataSheetResults();
-  EncoderSignature.KVT_Serial.clear();
-  EncoderSignature.KVT_PartNumber.clear();
-  EncoderSignature.KVT_SerialDecoded.clear();
-  EncoderSignature.KVT_ExtendedSerial.clear();
-  EncoderFamily = FamilyUnknown;
   // The encoder may be another one: nothing read from the last may be written to it.
   ForgetConfiguration();
   ToggleCommLight();
+  return ShowIdentity(ReadEncoderIdentity(Encoder));
+}
 
-  if (!ReadRegisters(0x40, 64)) return FailDirectRead();
+bool TMainForm::ShowIdentity(TIdentityRead read) {
+  for (TPanel *panel : {pnl0x40, pnl0x41, pnl0x42, pnl0x44, pnl0x78, pnl0x7E, pnlKvtIdent, pnlKvtSerial,
+                        pnlKvtExtSerial, pnlEncoderFWrev})
+    panel->clear();
+  if (read == TIdentityRead::Failed) return FailDirectRead();
+  ShowStandardRegisters();
+  if (read == TIdentityRead::SignatureFailed) return FailDirectRead();
   // A foreign encoder keeps the pages and derived values of the last one.
-  if (ShowStandardRegisters() && !IdentifyMakersEncoder()) return FailDirectRead();
+  if (read == TIdentityRead::Identified) ShowMakersEncoder();
 
   if (IsNivUXFamily(EncoderFamily)) CheckFirmware();
   if (EncoderFamily == FamilyDeviceId) {
@@ -51,37 +50,31 @@ bool TMainForm::ReadDirectRegisters() {
   return true;
 }
 
-bool TMainForm::ShowStandardRegisters() {
-  const TStandardRegisterTexts texts = StandardRegisterTexts(RegisterBuffer);
+void TMainForm::ShowStandardRegisters() {
+  const TStandardRegisterTexts texts = StandardRegisterTexts(Encoder.StandardRegisters);
   pnl0x40->setText(texts.BankSelect);
   pnl0x41->setText(texts.EdsBank);
   pnl0x42->setText(texts.ProfileId);
   pnl0x43->setText(texts.ScdLength);
-  EncoderSignature.EDS_Common_bank_num = RegisterBuffer[0x41 - 0x40];
-  EncoderSignature.SCD_DataLength = RegisterBuffer[0x43 - 0x40];
   lbl0x42->setText(texts.ProfileName);
   lbl0x43->setText(texts.ScdLengthText);
   pnl0x44->setText(texts.SerialNumber);
   pnl0x78->setText(texts.DeviceId);
   pnl0x7E->setText(texts.ManufacturerId);
   lblManufIDTxt->setText(texts.Manufacturer);
-  return texts.IsMaker;
 }
 
-bool TMainForm::IdentifyMakersEncoder() {
-  if (!ReadEncoderSignature()) return false;
-  const TEncoderSignature &signature = EncoderSignature;
+void TMainForm::ShowMakersEncoder() {
+  const TEncoderSignature &signature = Encoder.Signature;
   pnlKvtSerial->setText(signature.KVT_Serial);
   pnlKvtIdent->setText(signature.KVT_PartNumber);
   pnlKvtExtSerial->setText(signature.KVT_ExtendedSerial);
 
-  const TEncoderData data =
-      DeriveEncoderData(signature.KVT_PartNumber, EncoderFamily, signature.KVT_FWverSVN);
-  EncDolzinaKode = data.CodeLength;
-  PremerKodeRinga = data.RingDiameter;
-  AirGapK = data.AirGap.K;
-  AirGapN = data.AirGap.N;
-  if (const auto clock = EncoderClockMhz(signature.KVT_PartNumber)) EncClockMhz = *clock;
+  EncDolzinaKode = Encoder.Derived.CodeLength;
+  PremerKodeRinga = Encoder.Derived.RingDiameter;
+  AirGapK = Encoder.Derived.AirGap.K;
+  AirGapN = Encoder.Derived.AirGap.N;
+  if (Encoder.ClockMhz) EncClockMhz = *Encoder.ClockMhz;
 
   ShowFamilyPages();
 
@@ -90,7 +83,6 @@ bool TMainForm::IdentifyMakersEncoder() {
       IdentificationText(signature.SerialNumber, signature.KVT_SerialDecoded, signature.KVT_FWverStr);
   lblNivUXSerial->setText(identification);
   lblDravoSerial->setText(identification);
-  return true;
 }
 
 void TMainForm::ShowFamilyPages() {
@@ -172,10 +164,3 @@ void TMainForm::WriteRegisterFromEdit(const QLineEdit *edit, quint8 address) {
   lblStatus->setText(result + CommErrorText);
 }
 
-TEncoderIdentity TMainForm::ConnectedEncoder() const {
-  return {.Serial = EncoderSignature.KVT_Serial,
-          .PartNumber = EncoderSignature.KVT_PartNumber,
-          .SerialNumber = EncoderSignature.SerialNumber,
-          .DeviceId = pnl0x78->text(),
-          .ManufacturerId = pnl0x7E->text()};
-}

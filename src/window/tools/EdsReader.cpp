@@ -1,12 +1,12 @@
-// The "EDS" page's Read: the encoder-side steps are ReadDataSheet; this shows the
-// two parts as they arrive and hands the frame lengths to the position page.
+// The "EDS" page's Read: the encoder-side steps are ReadEncoderDataSheet; this shows
+// the two parts as they arrive and hands the frame lengths to the position page.
 
 #include <QSpinBox>
 
 #include "logic/Colors.h"
 #include "window/Main.h"
 #include "link/U380_BiSS_bidirectional.h"
-#include "operations/tools/DataSheetOperations.h"
+#include "operations/tools/IdentificationOperations.h"
 #include "logic/tools/EdsDecoder.h"
 
 namespace {
@@ -19,17 +19,22 @@ void ShowChecksum(TLabel *label, const TBiSS_bank &bank, bool ok) {
 }  // namespace
 
 void TMainForm::btnReadEDSClick() {
-  const auto showCommonPart = [this](const TBiSS_bank &common) {
+  ReadEncoderDataSheet(Encoder, DataSheetCommonShown());
+  ShowDataSheet();
+}
+
+TCommonPartArrived TMainForm::DataSheetCommonShown() {
+  return [this](const TBiSS_bank &common) {
     lblEDS1->setText(EdsCommonText(common));
     lblEDS1->repaint();  // the profile read that follows takes a moment
     ShowChecksum(lblEDS1checksum, common, EdsCommonChecksumOk);
     seUserMemBankSel->setRange(UserBankStart, UserBankEnd);
     seUserMemBankSel->setValue(UserBankStart);
   };
+}
 
-  TDataSheetRead read;
-  switch (ReadDataSheet(EncoderSignature.EDS_Common_bank_num, lbl0x42->text().contains(QLatin1String("BP3")),
-                        read, showCommonPart)) {
+void TMainForm::ShowDataSheet() {
+  switch (Encoder.DataSheet) {
     case TDataSheetOutcome::NoDataSheet:
       return;
     case TDataSheetOutcome::Failed:
@@ -44,8 +49,8 @@ void TMainForm::btnReadEDSClick() {
       break;
   }
 
-  lblEDS2->setText(EdsProfileText(read.Profile));
-  ShowChecksum(lblEDS2checksum, read.Profile, EdsProfileChecksumOk);
+  lblEDS2->setText(EdsProfileText(Encoder.DataSheetBanks.Profile));
+  ShowChecksum(lblEDS2checksum, Encoder.DataSheetBanks.Profile, EdsProfileChecksumOk);
   sePosMTlen->setValue(MultiturnBits);
   sePosSTlen->setValue(SingleturnBits);
   sePosMTlenChange();
