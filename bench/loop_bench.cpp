@@ -5,9 +5,9 @@
 //
 //   loop_bench [TICKS]      (default 3000)
 
-#include "window/Main.h"
 #include "link/U380_BiSS_bidirectional.h"
 #include "sim/PtyServer.h"
+#include "window/Main.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -28,9 +28,9 @@
 #include <vector>
 
 #include "FloorClient.h"
+#include "link/U380_BiSS_bidirectional.h"
 #include "window/FormInternals.h"
 #include "window/Main.h"
-#include "link/U380_BiSS_bidirectional.h"
 
 namespace {
 

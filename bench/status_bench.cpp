@@ -19,10 +19,10 @@
 #include <cstdio>
 #include <ctime>
 
-#include "window/shell/ChartSeries.h"
-#include "window/Main.h"
 #include "link/U380_BiSS_bidirectional.h"
 #include "sim/PtyServer.h"
+#include "window/Main.h"
+#include "window/shell/ChartSeries.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // chooses the layout, the firmware build and the singleturn bits; the rest, split at
 // line feeds, gives the field texts.
 
-#include "logic/config/ConfigFields.h"
 #include "logic/TextHelpers.h"
+#include "logic/config/ConfigFields.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,7 +4,8 @@ bool IsInterfaceReply(QByteArrayView reply) { return reply.startsWith("U380-4K")
 
 bool IsOldInterfaceVersion(QByteArrayView version) { return version.contains("0.02"); }
 
-TInterfaceSearch SearchInterface(const QStringList &candidates, TSearchExtent extent, const TPortTrying &trying) {
+TInterfaceSearch SearchInterface(const QStringList &candidates, TSearchExtent extent,
+                                 const TPortTrying &trying) {
   TInterfaceSearch search;
   for (const QString &candidate : candidates) {
     if (trying) trying(candidate);

@@ -22,7 +22,7 @@ struct TPortProbe {
 };
 
 struct TInterfaceSearch {
-  std::vector<TPortProbe> Probes;        // every port tried, in the order tried
+  std::vector<TPortProbe> Probes;  // every port tried, in the order tried
   // The first interface found: its name and its answer to "v" ("U380-4K BiSS C master
   // V1.14"); its port open when the search stopped there, else invalid.
   TPortHandle Port = InvalidPortHandle;
@@ -39,7 +39,8 @@ enum class TSearchExtent {
 using TPortTrying = std::function<void(const QString &port)>;
 
 // Tries the candidates in order (InterfacePort is left alone).
-TInterfaceSearch SearchInterface(const QStringList &candidates, TSearchExtent extent = TSearchExtent::FirstInterface,
+TInterfaceSearch SearchInterface(const QStringList &candidates,
+                                 TSearchExtent extent = TSearchExtent::FirstInterface,
                                  const TPortTrying &trying = {});
 
 // Whether a reply to "v" comes from the interface, and whether that interface is the

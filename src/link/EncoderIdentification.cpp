@@ -1,8 +1,8 @@
 // Identification of the encoder behind the interface: which registers and banks are
 // read, in which order; IdentificationDecoding decides from the bytes.
 
-#include "logic/link/IdentificationDecoding.h"
 #include "link/U380_BiSS_bidirectional.h"
+#include "logic/link/IdentificationDecoding.h"
 
 namespace {
 

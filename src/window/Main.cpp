@@ -1,11 +1,11 @@
 #include "window/Main.h"
 
+#include "link/Serial_driver.h"
+#include "link/U380_BiSS_bidirectional.h"
 #include "logic/Version.h"
 #include "window/shell/Logo.h"
 #include "window/shell/PageControl.h"
 #include "window/shell/WindowGeometry.h"
-#include "link/Serial_driver.h"
-#include "link/U380_BiSS_bidirectional.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -5,17 +5,17 @@
 // or concern (window/link/, window/monitor/, window/tools/, window/config/,
 // window/diagnostics/, window/shell/).
 
-#include "window/shell/Widgets.h"
 #include "logic/config/ConfigRegisters.h"
 #include "logic/config/SensorDebug.h"
 #include "logic/tools/BankFiles.h"
+#include "logic/tools/UserMemory.h"
+#include "operations/diagnostics/PowerCycleOperations.h"
 #include "operations/tools/BankOperations.h"
 #include "operations/tools/IdentificationOperations.h"
-#include "logic/tools/UserMemory.h"
+#include "window/shell/Widgets.h"
 
 #include <QHash>
 #include <QMainWindow>
-#include <QRandomGenerator>
 #include <QStringList>
 #include <array>
 #include <optional>
@@ -39,6 +39,7 @@ class QTimer;
 class TChartSeries;
 struct TConfiguration;
 struct TErrorMapLayout;
+struct TErrorMapRead;
 struct TRestartSteps;
 struct TSelfCalResults;
 class TRecordingFile;
@@ -571,6 +572,9 @@ class TMainForm : public QMainWindow {
   // range, the write-protect warning and question. nullopt when the write must not
   // go on; the user has been told why.
   std::optional<TConfigValues> PrepareConfigurationWrite(TConfigLayout layout);
+  // The write-protect warning, and the question before values that lock the encoder;
+  // false when the user refused.
+  bool ConfirmConfigurationWrite(TConfigLayout layout, const TConfigValues &values);
   // Write, save, restart and read back; true when the read-back succeeded.
   bool WriteConfiguration(TConfigLayout layout, const TConfigValues &values);
   bool PresetMultiturn(TConfigLayout layout, quint32 counter);
@@ -580,9 +584,9 @@ class TMainForm : public QMainWindow {
   void StopZeroPreset(const QString &reason);
 
   // Error map: the read that every tool of page 8 starts from charts the map and
-  // reports its checksums; values gets the chart values. True when every exchange
-  // succeeded; checksumsOk then tells whether the stored checksums agree.
-  bool ReadErrorMapToChart(std::vector<qint32> &values, bool &checksumsOk);
+  // reports its checksums; read gets the banks. True when every exchange succeeded;
+  // checksumsOk then tells whether the stored checksums agree.
+  bool ReadErrorMapToChart(TErrorMapRead &read, bool &checksumsOk);
   // The load and the zero map are offered after a successful read of an 8-bit map.
   void OfferErrorMapWrites(bool offered);
   std::optional<TErrorMapLayout> WritableErrorMapLayout(const QString &operation);
@@ -611,21 +615,17 @@ class TMainForm : public QMainWindow {
   // ==== Test tools ==================================================================
   // Runs one main-loop tick for a test tool; true when it brought a position frame.
   bool ReadPositionByLoopTick();
-  // The power-cycling test's steps: the start's reading (false when the test could not
-  // start), the reading after a power-up (false when the test has stopped), the end of
-  // a test whose interface is gone, and the time to the next step.
+  // The power-cycling test (PowerCycleOperations) as the timer drives it: its start
+  // (false when the test could not start), the reading it asks for, the log line of a
+  // power-up, the learnt direction shown in the fields below, and the end of a test
+  // whose interface is gone.
   bool StartPowerCycling();
-  bool CheckPowerUp();
+  TPowerUpReading PowerCycleReading();
+  void LogPowerUp(const TPowerUpCheck &check);
+  void ShowPowerCycleState();
   void StopPowerCyclingForLostInterface();
-  int RandomCycleDelay();
-
-  // The position before the last power-off, and whether one was read in this run.
-  double EncoderPosition_unit_Old = 0.0;
-  bool EncoderPosition_unit_OldKnown = false;
-  // A power-up since the last reading: the test reads once more before it stops.
-  bool PowerUpUnchecked = false;
+  std::optional<TPowerCycleTest> PowerCycling;
   // The turning shaft's direction (+1 or -1), unknown until it has moved in this run.
   double CikliranjeSmer = 1.0;
   bool CikliranjeSmerInit = true;
-  QRandomGenerator CycleDelayRandom;
 };

@@ -1,12 +1,12 @@
 // Lumivatra: starts the window, optionally on the built-in simulator.
 
 #include "window/Main.h"
+#include "link/U380_BiSS_bidirectional.h"
 #include "logic/Version.h"
+#include "logic/shell/StartOptions.h"
 #include "window/shell/Application.h"
 #include "window/shell/Screenshot.h"
 #include "window/shell/Simulation.h"
-#include "logic/shell/StartOptions.h"
-#include "link/U380_BiSS_bidirectional.h"
 
 #include <QApplication>
 #include <cstdio>

@@ -2,8 +2,8 @@
 // pseudo-terminal with a scripted interface, and the position frame decoding.
 
 #include "PtyPeer.h"
-#include "logic/link/ReplyDecoding.h"
 #include "link/U380_BiSS_bidirectional.h"
+#include "logic/link/ReplyDecoding.h"
 
 #include <QRandomGenerator>
 #include <QtTest>

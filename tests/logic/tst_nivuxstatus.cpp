@@ -7,8 +7,8 @@
 #include <limits>
 #include <vector>
 
-#include "logic/Colors.h"
 #include "link/U380_BiSS_bidirectional.h"
+#include "logic/Colors.h"
 #include "logic/monitor/AirGap.h"
 #include "logic/monitor/StatusBits.h"
 

@@ -4,8 +4,8 @@
 #include "logic/TextHelpers.h"
 
 #include <QLocale>
-#include <limits>
 #include <QtTest>
+#include <limits>
 
 class TestTextHelpers : public QObject {
   Q_OBJECT

@@ -25,7 +25,8 @@ bool IsFrontEnd(const QString &layer) { return Rank(layer) == 3; }
 // them provides (<QMessageBox> is Qt Widgets).
 bool IsWindowOnlyHeader(const QString &header) {
   if (header == QLatin1String("qcustomplot.h")) return true;
-  static const QStringList modules = QString::fromUtf8(WINDOW_ONLY_MODULE_DIRS).split(u'|', Qt::SkipEmptyParts);
+  static const QStringList modules =
+      QString::fromUtf8(WINDOW_ONLY_MODULE_DIRS).split(u'|', Qt::SkipEmptyParts);
   for (const QString &moduleDir : modules) {
     const QString module = QFileInfo(moduleDir).fileName();
     if (header.startsWith(module + u'/') || QFileInfo::exists(moduleDir + u'/' + header)) return true;
@@ -80,28 +81,45 @@ void TestLayering::plantedViolationsAreNamed_data() {
   QTest::addColumn<QString>("path");
   QTest::addColumn<QString>("text");
   QTest::addColumn<QString>("violation");  // empty: none
-  QTest::newRow("logic includes link") << "logic/monitor/AirGap.cpp" << "#include <cmath>\n#include \"link/Serial_driver.h\"\n"
-                                       << "logic/monitor/AirGap.cpp:2: #include \"link/Serial_driver.h\" (logic includes the higher layer link)";
-  QTest::newRow("link includes operations") << "link/X.h" << "#include \"operations/tools/BankOperations.h\""
-                                            << "link/X.h:1: #include \"operations/tools/BankOperations.h\" (link includes the higher layer operations)";
-  QTest::newRow("widgets in operations") << "operations/config/X.cpp" << "\n#include <QMessageBox>"
-                                         << "operations/config/X.cpp:2: #include <QMessageBox> (a window-only header in operations)";
-  QTest::newRow("widgets module path in logic") << "logic/X.cpp" << "#include <QtWidgets/QMessageBox>"
-                                                << "logic/X.cpp:1: #include <QtWidgets/QMessageBox> (a window-only header in logic)";
-  QTest::newRow("chart in cli") << "cli/X.cpp" << "#include <qcustomplot.h>"
+  QTest::newRow("logic includes link") << "logic/monitor/AirGap.cpp"
+                                       << "#include <cmath>\n#include \"link/Serial_driver.h\"\n"
+                                       << "logic/monitor/AirGap.cpp:2: #include \"link/Serial_driver.h\" "
+                                          "(logic includes the higher layer link)";
+  QTest::newRow("link includes operations") << "link/X.h"
+                                            << "#include \"operations/tools/BankOperations.h\""
+                                            << "link/X.h:1: #include \"operations/tools/BankOperations.h\" "
+                                               "(link includes the higher layer operations)";
+  QTest::newRow("widgets in operations")
+      << "operations/config/X.cpp"
+      << "\n#include <QMessageBox>"
+      << "operations/config/X.cpp:2: #include <QMessageBox> (a window-only header in operations)";
+  QTest::newRow("widgets module path in logic")
+      << "logic/X.cpp"
+      << "#include <QtWidgets/QMessageBox>"
+      << "logic/X.cpp:1: #include <QtWidgets/QMessageBox> (a window-only header in logic)";
+  QTest::newRow("chart in cli") << "cli/X.cpp"
+                                << "#include <qcustomplot.h>"
                                 << "cli/X.cpp:1: #include <qcustomplot.h> (a window-only header in cli)";
-  QTest::newRow("cli includes window") << "cli/X.cpp" << "#include \"window/Main.h\""
+  QTest::newRow("cli includes window") << "cli/X.cpp"
+                                       << "#include \"window/Main.h\""
                                        << "cli/X.cpp:1: #include \"window/Main.h\" (cli includes window)";
-  QTest::newRow("window includes cli") << "window/X.cpp" << "#include \"cli/Commands.h\""
+  QTest::newRow("window includes cli") << "window/X.cpp"
+                                       << "#include \"cli/Commands.h\""
                                        << "window/X.cpp:1: #include \"cli/Commands.h\" (window includes cli)";
-  QTest::newRow("simulator from link") << "link/X.cpp" << "#include \"sim/PtyServer.h\""
-                                       << "link/X.cpp:1: #include \"sim/PtyServer.h\" (the simulator from link)";
-  QTest::newRow("old folder") << "window/X.cpp" << "#include \"app/Main.h\""
+  QTest::newRow("simulator from link")
+      << "link/X.cpp"
+      << "#include \"sim/PtyServer.h\""
+      << "link/X.cpp:1: #include \"sim/PtyServer.h\" (the simulator from link)";
+  QTest::newRow("old folder") << "window/X.cpp"
+                              << "#include \"app/Main.h\""
                               << "window/X.cpp:1: #include \"app/Main.h\" (not a layer: app)";
-  QTest::newRow("window uses everything") << "window/X.cpp"
-                                          << "#include <QMessageBox>\n#include \"logic/Colors.h\"\n#include \"sim/PtyServer.h\""
-                                          << "";
-  QTest::newRow("core headers anywhere") << "logic/X.cpp" << "#include <QString>\n#include <QColor>\n#include <vector>" << "";
+  QTest::newRow("window uses everything")
+      << "window/X.cpp"
+      << "#include <QMessageBox>\n#include \"logic/Colors.h\"\n#include \"sim/PtyServer.h\""
+      << "";
+  QTest::newRow("core headers anywhere") << "logic/X.cpp"
+                                         << "#include <QString>\n#include <QColor>\n#include <vector>"
+                                         << "";
 }
 
 void TestLayering::plantedViolationsAreNamed() {
@@ -126,8 +144,9 @@ void TestLayering::sourcesKeepTheirLayers() {
   QVERIFY2(files > 0, "no sources found");
   // One line each: a failure message of Qt Test would cut a long list short.
   for (const QString &violation : std::as_const(violations)) qCritical().noquote() << violation;
-  QVERIFY2(violations.isEmpty(),
-           qPrintable(QStringLiteral("%1 includes break the layers, each named above").arg(violations.size())));
+  QVERIFY2(
+      violations.isEmpty(),
+      qPrintable(QStringLiteral("%1 includes break the layers, each named above").arg(violations.size())));
 }
 
 QTEST_GUILESS_MAIN(TestLayering)

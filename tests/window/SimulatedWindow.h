@@ -4,9 +4,9 @@
 // tests that drive discovery and the main loop tick by tick, plus a catcher for the
 // message boxes those steps may show.
 
-#include "window/Main.h"
 #include "link/U380_BiSS_bidirectional.h"
 #include "sim/PtyServer.h"
+#include "window/Main.h"
 
 #include <QApplication>
 #include <QMessageBox>

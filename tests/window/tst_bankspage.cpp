@@ -8,8 +8,8 @@
 
 #include <QFile>
 #include <QLocale>
-#include <QScopeGuard>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QtTest>
@@ -123,7 +123,8 @@ class TestBanksPage : public QObject {
     QCOMPARE(lines.at(1), QByteArray("Bank;Address;Value\r"));
     QVERIFY(lines.at(2).startsWith("0;64;"));
     QCOMPARE(lines.last(), QByteArray("25;Selected: 24\r"));
-    QCOMPARE(lines.at(2 + 64 + 4 * 64), QByteArray("4;0;") + QByteArray::number(EncoderField(sim.server, 4, 0, 1)) + '\r');
+    QCOMPARE(lines.at(2 + 64 + 4 * 64),
+             QByteArray("4;0;") + QByteArray::number(EncoderField(sim.server, 4, 0, 1)) + '\r');
     QCOMPARE(QLocale().groupSeparator(), QStringLiteral("."));
   }
 

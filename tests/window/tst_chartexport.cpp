@@ -5,10 +5,10 @@
 #include "FileDialogAnswer.h"
 #include "FormInternals.h"
 #include "SimulatedWindow.h"
-#include "logic/shell/ChartImageName.h"
-#include "window/shell/ChartSeries.h"
 #include "logic/Colors.h"
 #include "logic/monitor/AirGap.h"
+#include "logic/shell/ChartImageName.h"
+#include "window/shell/ChartSeries.h"
 
 #include <qcustomplot.h>
 

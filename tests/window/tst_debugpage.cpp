@@ -14,9 +14,9 @@
 
 #include "FormInternals.h"
 #include "SimulatedWindow.h"
-#include "window/shell/ChartSeries.h"
-#include "logic/Colors.h"
 #include "link/U380_BiSS_bidirectional.h"
+#include "logic/Colors.h"
+#include "window/shell/ChartSeries.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "FormInternals.h"
 #include "SimulatedWindow.h"
-#include "logic/Colors.h"
 #include "link/U380_BiSS_bidirectional.h"
+#include "logic/Colors.h"
 
 namespace {
 

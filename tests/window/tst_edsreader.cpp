@@ -7,8 +7,8 @@
 
 #include "FormInternals.h"
 #include "SimulatedWindow.h"
-#include "logic/Colors.h"
 #include "link/U380_BiSS_bidirectional.h"
+#include "logic/Colors.h"
 #include "logic/tools/EdsDecoder.h"
 
 namespace {

@@ -10,10 +10,10 @@
 
 #include "FileDialogAnswer.h"
 #include "SimulatedWindow.h"
-#include "window/shell/ChartSeries.h"
 #include "logic/Colors.h"
 #include "logic/config/ErrorMap.h"
 #include "operations/SimInspection.h"
+#include "window/shell/ChartSeries.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 // the page switch.
 
 #include "SimulatedWindow.h"
-#include "logic/Version.h"
-#include "logic/Colors.h"
-#include "window/Main.h"
 #include "link/Serial_driver.h"
 #include "link/U380_BiSS_bidirectional.h"
+#include "logic/Colors.h"
+#include "logic/Version.h"
+#include "window/Main.h"
 
 #include <QCheckBox>
 #include <QFileDialog>

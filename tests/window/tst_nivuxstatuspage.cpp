@@ -13,11 +13,11 @@
 
 #include "FormInternals.h"
 #include "SimulatedWindow.h"
-#include "window/shell/ChartSeries.h"
-#include "logic/Colors.h"
-#include "window/shell/Orodja.h"
 #include "link/U380_BiSS_bidirectional.h"
+#include "logic/Colors.h"
 #include "logic/monitor/AirGap.h"
+#include "window/shell/ChartSeries.h"
+#include "window/shell/Orodja.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 // caption, hint and initial state, the keyboard order within the pages, and the
 // fixed geometry of the bar displays that the status and debug steps move.
 
-#include "window/shell/ChartSeries.h"
+#include "link/Serial_driver.h"
 #include "logic/Colors.h"
 #include "window/Main.h"
+#include "window/shell/ChartSeries.h"
 #include "window/shell/PageParts.h"
-#include "link/Serial_driver.h"
 
 #include <qcustomplot.h>
 #include <QCheckBox>

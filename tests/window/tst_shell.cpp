@@ -2,10 +2,10 @@
 // its fixed colours under a dark theme, and the rows of the page control's tabs.
 
 #include "SimulatedWindow.h"
-#include "window/shell/Application.h"
 #include "logic/Colors.h"
-#include "window/shell/PageControl.h"
 #include "logic/shell/TextContrast.h"
+#include "window/shell/Application.h"
+#include "window/shell/PageControl.h"
 #include "window/shell/UserMessage.h"
 
 #include <QCheckBox>

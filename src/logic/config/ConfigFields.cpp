@@ -68,10 +68,15 @@ TConfigInput ParseConfigurationTexts(TConfigLayout layout, const TConfigGates &g
     }
     input.Values[field] = parsed.Value;
   }
-  const std::optional<quint64> &offset = input.Values[ConfigOffset];
-  if (offset && *offset > MaxZeroPosition(singleturnBits))
-    input.Error = QStringLiteral("Zero position is out of range");
+  input.Error = ConfigValuesError(input.Values, singleturnBits);
   return input;
+}
+
+QString ConfigValuesError(const TConfigValues &values, int singleturnBits) {
+  const std::optional<quint64> &offset = values[ConfigOffset];
+  if (offset && *offset > MaxZeroPosition(singleturnBits))
+    return QStringLiteral("Zero position is out of range");
+  return {};
 }
 
 quint64 MaxZeroPosition(int singleturnBits) {

@@ -33,6 +33,11 @@ struct TConfigInput {
 TConfigInput ParseConfigurationTexts(TConfigLayout layout, const TConfigGates &gates,
                                      const TConfigTexts &texts, int singleturnBits);
 
+// What makes values unfit to be written, whatever their source (typed, or read and
+// changed by a tool): the position offset must lie in 0 to 2^singleturnBits - 1.
+// Empty when they may be written.
+QString ConfigValuesError(const TConfigValues &values, int singleturnBits);
+
 // The largest zero position of a singleturn resolution: 2^bits - 1 (bits up to 64).
 quint64 MaxZeroPosition(int singleturnBits);
 

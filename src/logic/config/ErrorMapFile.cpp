@@ -1,7 +1,7 @@
 #include "logic/config/ErrorMapFile.h"
 
-#include "logic/config/ErrorMap.h"
 #include "logic/TextHelpers.h"
+#include "logic/config/ErrorMap.h"
 
 #include <map>
 #include <optional>
@@ -71,6 +71,11 @@ QByteArray ErrorMapFileText(const TEncoderIdentity &identity, const std::vector<
   for (std::size_t point = 0; point < values.size(); ++point)
     text += QByteArray::number(qulonglong(point)) + ';' + QByteArray::number(values[point]) + LineEnd;
   return text;
+}
+
+QByteArray ErrorMapFileText(const TEncoderIdentity &identity, const TErrorMapLayout &layout,
+                            const std::vector<TBiSS_bank> &banks) {
+  return ErrorMapFileText(identity, ErrorMapValues(layout, banks));
 }
 
 QStringList ErrorMapFileLines(const QByteArray &content) {

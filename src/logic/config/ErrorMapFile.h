@@ -10,6 +10,7 @@
 // back the file's values: every map a save can write loads back byte for byte, and a
 // value no save could have written is refused.
 
+#include "logic/config/ErrorMap.h"
 #include "logic/tools/EncoderIdentity.h"
 
 #include <QByteArray>
@@ -20,6 +21,9 @@
 
 // The whole file for the chart values in point order.
 QByteArray ErrorMapFileText(const TEncoderIdentity &identity, const std::vector<qint32> &values);
+// The whole file for the map banks of a layout, as read from the encoder.
+QByteArray ErrorMapFileText(const TEncoderIdentity &identity, const TErrorMapLayout &layout,
+                            const std::vector<TBiSS_bank> &banks);
 
 // The lines of a file's content, without their line ends (CR LF or LF).
 QStringList ErrorMapFileLines(const QByteArray &content);

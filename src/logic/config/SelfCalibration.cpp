@@ -1,8 +1,8 @@
 #include "logic/config/SelfCalibration.h"
 
 #include "logic/Colors.h"
-#include "logic/config/ConfigFields.h"
 #include "logic/TextHelpers.h"
+#include "logic/config/ConfigFields.h"
 
 #include <algorithm>
 #include <cmath>

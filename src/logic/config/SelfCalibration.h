@@ -8,8 +8,8 @@
 // The status carries a procedure counter in its two low bits: a counter that differs
 // from the one read before the start tells that a procedure has finished since.
 
-#include "logic/config/ConfigRegisters.h"
 #include "logic/EncoderTypes.h"
+#include "logic/config/ConfigRegisters.h"
 
 #include <QColor>
 #include <QString>

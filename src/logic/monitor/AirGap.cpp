@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "logic/TextHelpers.h"
 #include "logic/EncoderTypes.h"
+#include "logic/TextHelpers.h"
 
 double NivUXAirGap(qint32 signalLevel, float k, float n) {
   const double level = std::max(signalLevel, 1);

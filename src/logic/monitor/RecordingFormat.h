@@ -8,8 +8,8 @@
 #include <QLocale>
 #include <QString>
 
-#include "logic/config/SensorDebug.h"
 #include "logic/EncoderTypes.h"
+#include "logic/config/SensorDebug.h"
 
 enum class TRecordingMode { Debug, Fast, Detail, SuperFast };
 

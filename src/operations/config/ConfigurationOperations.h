@@ -9,8 +9,8 @@
 // runs its stored configuration again instead of a half-new one in RAM; nothing is
 // saved after a failed write.
 
-#include "logic/config/ConfigRegisters.h"
 #include "link/EncoderCommands.h"
+#include "logic/config/ConfigRegisters.h"
 
 #include <functional>
 #include <optional>

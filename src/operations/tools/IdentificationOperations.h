@@ -66,7 +66,8 @@ TIdentityRead ReadEncoderIdentity(TConnectedEncoder &encoder);
 
 // The data-sheet read for the identified encoder (ReadDataSheet from the bank it
 // names); encoder takes its results and the frame lengths.
-TDataSheetOutcome ReadEncoderDataSheet(TConnectedEncoder &encoder, const TCommonPartArrived &commonArrived = {});
+TDataSheetOutcome ReadEncoderDataSheet(TConnectedEncoder &encoder,
+                                       const TCommonPartArrived &commonArrived = {});
 
 // What a front end shows while the identification runs.
 struct TIdentifySteps {

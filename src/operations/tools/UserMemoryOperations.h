@@ -7,8 +7,8 @@
 // read meanwhile cannot move its range.
 
 #include "link/EncoderCommands.h"
-#include "operations/tools/BankOperations.h"
 #include "logic/tools/UserMemory.h"
+#include "operations/tools/BankOperations.h"
 
 #include <QList>
 #include <functional>

@@ -3,11 +3,11 @@
 // sent (StartSelfCalibration); the wait keeps the window alive while the encoder
 // answers nothing, and the configuration read that follows gives the final status.
 
+#include "operations/config/SelfCalibrationOperations.h"
 #include "window/Main.h"
 #include "window/shell/OperationScope.h"
 #include "window/shell/Orodja.h"
 #include "window/shell/UserMessage.h"
-#include "operations/config/SelfCalibrationOperations.h"
 
 #include <QLineEdit>
 #include <QProgressBar>

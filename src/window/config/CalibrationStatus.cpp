@@ -4,9 +4,9 @@
 // on the clipboard.
 
 #include "logic/Colors.h"
+#include "operations/config/SelfCalibrationOperations.h"
 #include "window/Main.h"
 #include "window/shell/Orodja.h"
-#include "operations/config/SelfCalibrationOperations.h"
 
 #include <QProgressBar>
 

@@ -3,8 +3,8 @@
 // bank checksum and the self-calibration parameters of page 9.
 
 #include "logic/Colors.h"
-#include "window/Main.h"
 #include "operations/config/ConfigurationOperations.h"
+#include "window/Main.h"
 
 #include <QLineEdit>
 

@@ -4,12 +4,12 @@
 // restart), and the read that follows is the write's result. Also the window's
 // restart, which switches the supply through rgEncoderPower.
 
+#include "logic/config/ConfigFields.h"
+#include "operations/config/ConfigurationOperations.h"
 #include "window/Main.h"
 #include "window/shell/OperationScope.h"
 #include "window/shell/Orodja.h"
 #include "window/shell/UserMessage.h"
-#include "logic/config/ConfigFields.h"
-#include "operations/config/ConfigurationOperations.h"
 
 #include <QLineEdit>
 
@@ -56,10 +56,14 @@ std::optional<TConfigValues> TMainForm::PrepareConfigurationWrite(TConfigLayout 
     ShowUserMessage(this, input.Error);
     return std::nullopt;
   }
-  WarnIfWriteProtected(layout);
-  const std::optional<quint64> &writeProtect = input.Values[ConfigWriteProtect];
-  if (writeProtect && *writeProtect != WriteAllowed && !AskUser(this, LockQuestion)) return std::nullopt;
+  if (!ConfirmConfigurationWrite(layout, input.Values)) return std::nullopt;
   return input.Values;
+}
+
+bool TMainForm::ConfirmConfigurationWrite(TConfigLayout layout, const TConfigValues &values) {
+  WarnIfWriteProtected(layout);
+  const std::optional<quint64> &writeProtect = values[ConfigWriteProtect];
+  return !writeProtect || *writeProtect == WriteAllowed || AskUser(this, LockQuestion);
 }
 
 bool TMainForm::WriteConfiguration(TConfigLayout layout, const TConfigValues &values) {

@@ -8,12 +8,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "window/shell/ChartSeries.h"
-#include "logic/Colors.h"
-#include "window/Main.h"
-#include "operations/config/DebugOperations.h"
-#include "logic/config/SensorDebug.h"
 #include "link/U380_BiSS_bidirectional.h"
+#include "logic/Colors.h"
+#include "logic/config/SensorDebug.h"
+#include "operations/config/DebugOperations.h"
+#include "window/Main.h"
+#include "window/shell/ChartSeries.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 // save to a file also runs. The encoder-side steps are ReadErrorMap; this charts the
 // values and reports the checksums. The file tools are in ErrorMapSaveLoad.cpp.
 
-#include "window/shell/ChartSeries.h"
 #include "logic/Colors.h"
-#include "window/Main.h"
-#include "window/shell/PageParts.h"
 #include "operations/config/ErrorMapOperations.h"
+#include "window/Main.h"
+#include "window/shell/ChartSeries.h"
+#include "window/shell/PageParts.h"
 
 #include <qcustomplot.h>
 #include <QGridLayout>
@@ -78,12 +78,12 @@ void TMainForm::CreateTabNivUXErrorMap() {
 
 void TMainForm::btnNivUXErrMapReadClick() {
   if (OperationRunning()) return;
-  std::vector<qint32> values;
+  TErrorMapRead read;
   bool checksumsOk = false;
-  ReadErrorMapToChart(values, checksumsOk);
+  ReadErrorMapToChart(read, checksumsOk);
 }
 
-bool TMainForm::ReadErrorMapToChart(std::vector<qint32> &values, bool &checksumsOk) {
+bool TMainForm::ReadErrorMapToChart(TErrorMapRead &read, bool &checksumsOk) {
   lblErrMapChecksum->setColor(Colors::buttonFace());
   lblErrMapChecksum2->setColor(Colors::buttonFace());
   lblErrMapChecksum->clear();
@@ -98,12 +98,11 @@ bool TMainForm::ReadErrorMapToChart(std::vector<qint32> &values, bool &checksums
     return false;
   }
 
-  TErrorMapRead read;
   const bool complete = ReadErrorMap(*layout, read, [this](quint8 bank) {
     ShowErrorMapProgress(QStringLiteral("Reading Bank %1").arg(bank));
     ToggleCommLight();
   });
-  values = ErrorMapValues(*layout, read.Banks);
+  const std::vector<qint32> values = ErrorMapValues(*layout, read.Banks);
   for (std::size_t point = 0; point < values.size(); ++point)
     SeriesErrMapZelen->addPoint(point, values[point]);
   const auto [lowest, highest] = std::minmax_element(values.begin(), values.end());

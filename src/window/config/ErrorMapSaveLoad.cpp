@@ -55,9 +55,9 @@ void TMainForm::btnErrorMapSaveFileClick() {
   }
   // The file names the encoder as it answered just now.
   Encoder.Signature = EncoderSignature;
-  std::vector<qint32> values;
+  TErrorMapRead read;
   bool checksumsOk = false;
-  if (!ReadErrorMapToChart(values, checksumsOk) || !checksumsOk) {
+  if (!ReadErrorMapToChart(read, checksumsOk) || !checksumsOk) {
     ShowUserMessage(this, QStringLiteral("Error reading Error Map from encoder!"));
     return;
   }
@@ -65,8 +65,10 @@ void TMainForm::btnErrorMapSaveFileClick() {
   if (fileName.isEmpty()) return;
 
   const TBusyCursor busy;
+  // A read that succeeded had a layout.
+  const TErrorMapLayout layout = *ErrorMapLayoutOf(EncoderFamily, EncoderSignature.KVT_FWverMinor);
   QString error;
-  if (!WriteFileWhole(fileName, ErrorMapFileText(Encoder.Identity(), values), &error))
+  if (!WriteFileWhole(fileName, ErrorMapFileText(Encoder.Identity(), layout, read.Banks), &error))
     ShowUserMessage(this, FileProblem(QStringLiteral("Cannot write the file"), fileName, error));
 }
 

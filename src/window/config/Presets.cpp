@@ -2,12 +2,13 @@
 // acts only on an encoder whose layout the shown page serves, and stops at its first
 // failure or refusal.
 
+#include "logic/config/ConfigFields.h"
+#include "logic/config/ZeroPreset.h"
+#include "operations/config/ConfigurationOperations.h"
+#include "operations/config/ZeroPresetOperations.h"
 #include "window/Main.h"
 #include "window/shell/OperationScope.h"
 #include "window/shell/UserMessage.h"
-#include "logic/config/ConfigFields.h"
-#include "operations/config/ConfigurationOperations.h"
-#include "logic/config/ZeroPreset.h"
 
 #include <QLineEdit>
 
@@ -47,9 +48,8 @@ bool TMainForm::PresetMultiturn(TConfigLayout layout, quint32 counter) {
   return true;
 }
 
-// The present position becomes the new zero. The frame is taken once, before
-// anything is written; the write's checks, warning and question come before the
-// first preset, so a refusal presets nothing.
+// The present position becomes the new zero (PresetZero); this shows its reads, asks
+// before the write as the configuration write does, and reports where it ended.
 void TMainForm::btnNivuxSetZeroClick() {
   const TOperationScope operation(*this);
   if (!operation.started()) return;
@@ -57,40 +57,55 @@ void TMainForm::btnNivuxSetZeroClick() {
   const std::optional<TConfigLayout> layout = ServedLayout(QStringLiteral("The zero preset"));
   if (!layout) return;
 
-  btnReadEDSClick();
-  const quint64 modulus = ZeroModulus(SingleturnBits);
-  RequestPosition();
-  const QString frameErrors = ZeroPresetErrors(EncoderPosition, EdsCommonChecksumOk, EdsProfileChecksumOk);
-  if (!frameErrors.isEmpty())
-    return StopZeroPreset(QStringLiteral("Unable to set zero position. Errors encountered: ") + frameErrors);
-  const quint64 position = EncoderPosition.ST_value;
+  QString positions;
+  std::optional<TBusyCursor> busy;
+  const TZeroPresetSteps steps{
+      .ReadDataSheet = [this] { btnReadEDSClick(); },
+      .ReadConfiguration = [this](TConfiguration &config) { return ReadConfigurationInto(config); },
+      .PositionsKnown =
+          [&](const TZeroPositions &known) {
+            edAC_multiturn->setText(QStringLiteral("0"));
+            edOC_multiturn->setText(QStringLiteral("0"));
+            positions = ZeroPositionsText(known.OldOffset, known.Position);
+            ShowZeroStatus(positions);
+            edAC_Offset->setText(QString::number(known.NewZero));
+            edOC0_00->setText(QString::number(known.NewZero));
+          },
+      .ApproveWrite =
+          [&](const TConfigValues &values) {
+            if (!ConfirmConfigurationWrite(*layout, values)) return false;
+            busy.emplace();
+            return true;
+          },
+      .Restart = RestartSteps()};
+  const TZeroPresetResult result = PresetZero(Encoder, *layout, steps);
+  busy.reset();
 
-  TConfiguration config;
-  if (!ReadConfigurationInto(config))
-    return StopZeroPreset(QStringLiteral("Unable to set zero position. Errors encountered: ") +
-                          CommErrorText);
-  edAC_multiturn->setText(QStringLiteral("0"));
-  edOC_multiturn->setText(QStringLiteral("0"));
-
-  // A read that succeeded has read the offset of every layout.
-  const quint64 offset = *config.Fields[ConfigOffset];
-  const QString positions = ZeroPositionsText(offset, position);
-  ShowZeroStatus(positions);
-  const quint64 zero = NewZeroPosition(offset, position, modulus);
-  edAC_Offset->setText(QString::number(zero));
-  edOC0_00->setText(QString::number(zero));
-
-  const std::optional<TConfigValues> values = PrepareConfigurationWrite(*layout);
-  if (!values) return ShowZeroStatus(positions + QStringLiteral("Zero preset stopped: nothing was preset."));
-  const bool multiturn = MultiturnBits > 0;
+  const QString unable = QStringLiteral("Unable to set zero position. Errors encountered: ");
   const QString counterError = QStringLiteral("Error writing new multiturn counter. Errors encountered: ");
-  if (multiturn && !PresetMultiturn(*layout, 0)) return StopZeroPreset(counterError + CommErrorText);
-  if (!WriteConfiguration(*layout, *values))
-    return StopZeroPreset(QStringLiteral("Error writing new zero position. Errors encountered: ") +
-                          CommErrorText);
-  // The restart may have reloaded the counter; it is preset again.
-  if (multiturn && !PresetMultiturn(*layout, 0)) return StopZeroPreset(counterError + CommErrorText);
-  ShowZeroStatus(positions + NewZeroText(zero));
+  const QString stopped = positions + QStringLiteral("Zero preset stopped: nothing was preset.");
+  switch (result.End) {
+    case TZeroPresetEnd::Done:
+      if (MultiturnBits > 0) ReportCommOk();
+      return ShowZeroStatus(positions + NewZeroText(result.Positions->NewZero));
+    case TZeroPresetEnd::UnfitFrame:
+      return StopZeroPreset(unable + result.FrameErrors);
+    case TZeroPresetEnd::ReadFailed:
+      return StopZeroPreset(unable + CommErrorText);
+    case TZeroPresetEnd::ValuesRefused:
+      ShowUserMessage(this, result.Refusal);
+      return ShowZeroStatus(stopped);
+    case TZeroPresetEnd::NotApproved:
+      return ShowZeroStatus(stopped);
+    case TZeroPresetEnd::MultiturnPresetFailed:
+    case TZeroPresetEnd::SecondMultiturnPresetFailed:
+      ReportCommError();
+      return StopZeroPreset(counterError + CommErrorText);
+    case TZeroPresetEnd::WriteFailed:
+      ReportCommError();
+      return StopZeroPreset(QStringLiteral("Error writing new zero position. Errors encountered: ") +
+                            CommErrorText);
+  }
 }
 
 void TMainForm::ShowZeroStatus(const QString &text) {

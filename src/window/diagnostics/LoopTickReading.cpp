@@ -1,8 +1,8 @@
 // The test tools read positions the way the main loop does, one tick at a time, so
 // the displays stay live while they measure.
 
-#include "window/Main.h"
 #include "link/U380_BiSS_bidirectional.h"
+#include "window/Main.h"
 
 bool TMainForm::ReadPositionByLoopTick() {
   // Inside a tick that waits (a click while the encoder check waits), a tick of its own

@@ -2,11 +2,11 @@
 // encoder in quick succession, optionally with signal level and velocity, reported
 // with the encoder's filter settings in the memo and on the clipboard.
 
+#include "logic/diagnostics/NoiseStatistics.h"
+#include "operations/diagnostics/NoiseOperations.h"
 #include "window/Main.h"
 #include "window/shell/Orodja.h"
 #include "window/shell/UserMessage.h"
-#include "operations/diagnostics/NoiseOperations.h"
-#include "logic/diagnostics/NoiseStatistics.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -3,10 +3,11 @@
 // one read before the supply went off; jumps, and power-ups that bring no position,
 // go into the log.
 
+#include "link/U380_BiSS_bidirectional.h"
+#include "logic/diagnostics/PowerCycleJumps.h"
+#include "operations/diagnostics/PowerCycleOperations.h"
 #include "window/Main.h"
 #include "window/shell/Orodja.h"
-#include "logic/diagnostics/PowerCycleJumps.h"
-#include "link/U380_BiSS_bidirectional.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -36,100 +37,92 @@ void TMainForm::cbCiklirajIzklopeClick() {
     LoopTimer->stop();
   } else {
     timerOnOff->stop();
+    PowerCycling.reset();
     // The loop and discovery never run together.
     if (!initTimer->isActive()) LoopTimer->start();
   }
 }
 
 bool TMainForm::StartPowerCycling() {
-  CycleDelayRandom.seed(static_cast<quint32>(QDateTime::currentMSecsSinceEpoch()));
-  CikliranjeSmerInit = true;
   SelectPage(tabTest);
   WaitMs(StartDelayMs);
   // Cleared meanwhile: its handler has stopped the test.
   if (!cbCiklirajIzklope->isChecked()) return false;
 
-  CommErrorText.clear();
-  PowerUpUnchecked = false;
-  const bool read = ReadPositionByLoopTick();
+  const TPowerCycleSettings settings{.PowerUps = seSteviloIzklopov->value(),
+                                     .MinDelayMs = seIzklopDelayMin->value(),
+                                     .MaxDelayMs = seIzklopDelayMax->value(),
+                                     .AtRest = cbCiklirajStacionarno->isChecked(),
+                                     .Scale = PositionScale(MultiturnBits, SingleturnBits, EncoderResolution),
+                                     .Seed = static_cast<quint32>(QDateTime::currentMSecsSinceEpoch())};
+  const TPowerCycleSteps steps{
+      .Supply = [this](bool on) { rgEncoderPower->setItemIndex(on ? SupplyOn : SupplyOff); },
+      .ReadPosition = [this] { return PowerCycleReading(); }};
+  PowerCycling.emplace(settings, steps);
+  const TPowerCycleStep start = PowerCycling->Start();
   ShowLogMemo(true);
   AddToMemo(PowerCycleStartLine(seSteviloIzklopov->text()));
-  EncoderPosition_unit_OldKnown = read;
-  if (read) {
-    EncoderPosition_unit_Old = EncoderPosition_unit;
-    return true;
-  }
+  ShowPowerCycleState();
   // The first position read later becomes the reference.
-  AddToMemo(NoStartPositionLine(NoPositionWords(CommErrorText)));
-  if (!initTimer->isActive()) return true;
+  if (start.Check) AddToMemo(NoStartPositionLine(start.Check->Reading.Error));
+  if (start.State != TPowerCycleState::InterfaceLost) return true;
   StopPowerCyclingForLostInterface();
   return false;
 }
 
 void TMainForm::timerOnOffTimer() {
   timerOnOff->stop();
-  if (seSteviloIzklopov->value() == 0) {
-    // The last power-up is compared too, so a count of N checks N power-ups.
-    if (PowerUpUnchecked && !CheckPowerUp()) return;
-    AddToMemo(PowerCycleStopLine);
-    // Its handler switches the supply on and restarts the loop.
-    cbCiklirajIzklope->setChecked(false);
-    return;
+  if (!PowerCycling) return;
+  PowerCycling->SetRemaining(seSteviloIzklopov->value());
+  PowerCycling->SetSupplyOn(rgEncoderPower->itemIndex() == SupplyOn);
+  const TPowerCycleStep step = PowerCycling->Step();
+  seSteviloIzklopov->setValue(PowerCycling->Remaining());
+  ShowPowerCycleState();
+  if (step.Check) LogPowerUp(*step.Check);
+  switch (step.State) {
+    case TPowerCycleState::InterfaceLost:
+      return StopPowerCyclingForLostInterface();
+    case TPowerCycleState::Finished:
+      AddToMemo(PowerCycleStopLine);
+      // Its handler switches the supply on and restarts the loop.
+      cbCiklirajIzklope->setChecked(false);
+      return;
+    case TPowerCycleState::Running:
+      break;
   }
-
-  timerOnOff->setInterval(RandomCycleDelay());
-  if (rgEncoderPower->itemIndex() != SupplyOn) {
-    rgEncoderPower->setItemIndex(SupplyOn);
-    seSteviloIzklopov->setValue(seSteviloIzklopov->value() - 1);
-    PowerUpUnchecked = true;
-  } else if (CheckPowerUp()) {
-    rgEncoderPower->setItemIndex(SupplyOff);
-  } else {
-    return;
-  }
+  timerOnOff->setInterval(step.NextDelayMs);
   QCoreApplication::processEvents();
   // The user may have stopped the test meanwhile.
   if (cbCiklirajIzklope->isChecked()) timerOnOff->start();
 }
 
-// Reads the position after a power-up and logs a jump, or a power-up without a position;
-// false when the test has stopped.
-bool TMainForm::CheckPowerUp() {
-  const QString remaining = seSteviloIzklopov->text();
+TPowerUpReading TMainForm::PowerCycleReading() {
   CommErrorText.clear();
-  PowerUpUnchecked = false;
-  if (!ReadPositionByLoopTick()) {
-    // The old position stays the reference for the next power-up.
-    AddToMemo(NoPositionLine(NoPositionWords(CommErrorText), remaining));
-    if (initTimer->isActive()) {
-      StopPowerCyclingForLostInterface();
-      return false;
-    }
-  } else if (!EncoderPosition_unit_OldKnown) {
-    EncoderPosition_unit_Old = EncoderPosition_unit;
-    EncoderPosition_unit_OldKnown = true;
-  } else {
-    const double oldPosition = EncoderPosition_unit_Old, newPosition = EncoderPosition_unit;
-    const double scale = PositionScale(MultiturnBits, SingleturnBits, EncoderResolution);
-    const TPowerUpJump jump =
-        ClassifyPowerUp(PositionStep(oldPosition, newPosition, scale), cbCiklirajStacionarno->isChecked(),
-                        CikliranjeSmer, CikliranjeSmerInit);
-    if (jump != TPowerUpJump::None) AddToMemo(PowerUpJumpLine(jump, oldPosition, newPosition, remaining));
-    EncoderPosition_unit_Old = newPosition;
-  }
-  return true;
+  if (ReadPositionByLoopTick())
+    return {.Kind = TPowerUpReading::Position, .Value = EncoderPosition_unit, .Error = {}};
+  // Discovery has taken the link over when the interface is gone.
+  return {.Kind = initTimer->isActive() ? TPowerUpReading::InterfaceLost : TPowerUpReading::NoPosition,
+          .Value = 0.0,
+          .Error = NoPositionWords(CommErrorText)};
+}
+
+void TMainForm::LogPowerUp(const TPowerUpCheck &check) {
+  const QString remaining = seSteviloIzklopov->text();
+  if (check.Reading.Kind != TPowerUpReading::Position)
+    AddToMemo(NoPositionLine(check.Reading.Error, remaining));
+  else if (check.Jump != TPowerUpJump::None)
+    AddToMemo(PowerUpJumpLine(check.Jump, *check.Reference, check.Reading.Value, remaining));
+}
+
+void TMainForm::ShowPowerCycleState() {
+  CikliranjeSmerInit = !PowerCycling->Direction();
+  if (PowerCycling->Direction()) CikliranjeSmer = *PowerCycling->Direction();
 }
 
 // Discovery has taken the link over: the test cannot go on.
 void TMainForm::StopPowerCyclingForLostInterface() {
   AddToMemo(InterfaceLostStopLine);
   cbCiklirajIzklope->setChecked(false);
-}
-
-int TMainForm::RandomCycleDelay() {
-  const int shortest = seIzklopDelayMin->value(), longest = seIzklopDelayMax->value();
-  return longest > shortest ? shortest + static_cast<int>(CycleDelayRandom.bounded(longest - shortest))
-                            : shortest;
 }
 
 void TMainForm::seIzklopDelayMinChange() {

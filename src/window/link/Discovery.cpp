@@ -2,11 +2,11 @@
 // answers "v" with the model name, then switches the encoder on and hands over to
 // the main loop. While nothing answers the window stays collapsed to its header.
 
-#include "window/Main.h"
-#include "window/shell/UserMessage.h"
 #include "link/Discovery.h"
 #include "link/PortList.h"
 #include "link/U380_BiSS_bidirectional.h"
+#include "window/Main.h"
+#include "window/shell/UserMessage.h"
 
 #include <QApplication>
 #include <QHash>
@@ -55,8 +55,8 @@ void TMainForm::initTimerTimer() {
 }
 
 bool TMainForm::FindInterface() {
-  const TInterfaceSearch search = SearchInterface(ExtraPorts + CandidatePorts(), TSearchExtent::FirstInterface,
-                                                  [this](const QString &port) {
+  const TInterfaceSearch search = SearchInterface(ExtraPorts + CandidatePorts(),
+                                                  TSearchExtent::FirstInterface, [this](const QString &port) {
                                                     lblComPort->setText(port);
                                                     QCoreApplication::processEvents();
                                                   });

@@ -1,8 +1,8 @@
 // The three link settings of the "Interface Settings" page: encoder supply, clock
 // frequency and data length, each one interface command whose reply is shown.
 
-#include "window/Main.h"
 #include "link/U380_BiSS_bidirectional.h"
+#include "window/Main.h"
 
 #include <QSpinBox>
 

@@ -1,12 +1,12 @@
 #include <qcustomplot.h>
 
-#include "window/shell/ChartSeries.h"
+#include "link/U380_BiSS_bidirectional.h"
 #include "logic/Colors.h"
 #include "logic/FirmwareGates.h"
-#include "window/Main.h"
-#include "window/shell/Orodja.h"
-#include "link/U380_BiSS_bidirectional.h"
 #include "logic/monitor/AirGap.h"
+#include "window/Main.h"
+#include "window/shell/ChartSeries.h"
+#include "window/shell/Orodja.h"
 
 namespace {
 

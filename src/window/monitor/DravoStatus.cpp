@@ -1,9 +1,9 @@
-#include "logic/Colors.h"
-#include "window/Main.h"
-#include "window/shell/Orodja.h"
 #include "link/U380_BiSS_bidirectional.h"
+#include "logic/Colors.h"
 #include "logic/monitor/AirGap.h"
 #include "logic/monitor/StatusBits.h"
+#include "window/Main.h"
+#include "window/shell/Orodja.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 // that is shown. A tick ends with "Comm OK" or with the error path; a port that is
 // gone hands the link back to discovery.
 
-#include "logic/Colors.h"
-#include "window/Main.h"
-#include "window/shell/Orodja.h"
 #include "link/U380_BiSS_bidirectional.h"
+#include "logic/Colors.h"
 #include "logic/monitor/PositionReadout.h"
 #include "logic/tools/EncoderData.h"
 #include "operations/tools/IdentificationOperations.h"
+#include "window/Main.h"
+#include "window/shell/Orodja.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -108,15 +108,17 @@ void TMainForm::CheckEncoder(QByteArray &lastReply) {
     const auto identityRead = [this](TIdentityRead read) {
       if (ShowIdentity(read))
         qInfo().noquote() << QStringLiteral("Encoder identified: %1 (family %2)")
-                                 .arg(EncoderSignature.KVT_PartNumber.isEmpty() ? lblManufIDTxt->text()
-                                                                                : EncoderSignature.KVT_PartNumber)
+                                 .arg(EncoderSignature.KVT_PartNumber.isEmpty()
+                                          ? lblManufIDTxt->text()
+                                          : EncoderSignature.KVT_PartNumber)
                                  .arg(EncoderFamily);
       else
         qInfo().noquote()
             << QStringLiteral("An encoder answers, but its identification failed: %1")
                    .arg(QString(CommErrorText).replace(QLatin1String("\r\n"), QLatin1String(" ")));
     };
-    IdentifyConnectedEncoder(Encoder, {.IdentityRead = identityRead, .CommonPartArrived = DataSheetCommonShown()});
+    IdentifyConnectedEncoder(Encoder,
+                             {.IdentityRead = identityRead, .CommonPartArrived = DataSheetCommonShown()});
     ShowDataSheet();
     EncoderConnected = true;
     return;

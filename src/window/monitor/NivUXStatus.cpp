@@ -4,14 +4,14 @@
 #include <QPushButton>
 #include <cstdlib>
 
-#include "window/shell/ChartSeries.h"
-#include "logic/Colors.h"
-#include "window/Main.h"
-#include "window/shell/Orodja.h"
 #include "link/EncoderCommands.h"
 #include "link/U380_BiSS_bidirectional.h"
+#include "logic/Colors.h"
 #include "logic/monitor/AirGap.h"
 #include "logic/monitor/StatusBits.h"
+#include "window/Main.h"
+#include "window/shell/ChartSeries.h"
+#include "window/shell/Orodja.h"
 
 namespace {
 

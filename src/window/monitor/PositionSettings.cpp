@@ -1,9 +1,9 @@
 // Settings of the "Encoder Position" page: frame lengths and the scaling to user
 // units; and the two log switches that share the log memo.
 
-#include "window/Main.h"
 #include "link/U380_BiSS_bidirectional.h"
 #include "logic/monitor/PositionReadout.h"
+#include "window/Main.h"
 
 #include <QCheckBox>
 #include <QSpinBox>

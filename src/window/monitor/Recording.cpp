@@ -14,12 +14,12 @@
 #include <QStandardPaths>
 #include <QTimer>
 
-#include "window/Main.h"
-#include "window/shell/UserMessage.h"
 #include "link/U380_BiSS_bidirectional.h"
 #include "logic/monitor/RecordingFile.h"
 #include "logic/monitor/RecordingFormat.h"
 #include "operations/monitor/RecordingOperations.h"
+#include "window/Main.h"
+#include "window/shell/UserMessage.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
+#include "logic/monitor/RecordingFile.h"
 #include "window/Main.h"
 #include "window/shell/PageParts.h"
-#include "logic/monitor/RecordingFile.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -2,8 +2,8 @@
 // connection, so whatever a page keeps about "this encoder" is reset here and nowhere
 // else.
 
-#include "window/Main.h"
 #include "link/U380_BiSS_bidirectional.h"
+#include "window/Main.h"
 
 void TMainForm::ResetEncoderState() {
   Encoder = {};

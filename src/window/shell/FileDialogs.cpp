@@ -1,7 +1,7 @@
 #include "window/shell/FileDialogs.h"
 
-#include "window/shell/UserMessage.h"
 #include "logic/TextHelpers.h"
+#include "window/shell/UserMessage.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "logic/Colors.h"
-#include "window/shell/Logo.h"
 #include "window/Main.h"
+#include "window/shell/Logo.h"
 #include "window/shell/PageParts.h"
 #include "window/shell/WindowGeometry.h"
 

@@ -1,6 +1,6 @@
+#include "link/U380_BiSS_bidirectional.h"
 #include "logic/Colors.h"
 #include "window/Main.h"
-#include "link/U380_BiSS_bidirectional.h"
 
 #include <QPlainTextEdit>
 

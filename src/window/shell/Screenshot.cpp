@@ -1,7 +1,7 @@
 #include "window/shell/Screenshot.h"
 
-#include "window/Main.h"
 #include "link/U380_BiSS_bidirectional.h"
+#include "window/Main.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

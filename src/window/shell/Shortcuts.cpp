@@ -1,6 +1,6 @@
+#include "link/U380_BiSS_bidirectional.h"
 #include "window/Main.h"
 #include "window/shell/Orodja.h"
-#include "link/U380_BiSS_bidirectional.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -1,5 +1,5 @@
-#include "window/Main.h"
 #include "logic/shell/WindowFit.h"
+#include "window/Main.h"
 
 #include <QPlainTextEdit>
 #include <QScreen>

@@ -2,11 +2,11 @@
 // user-memory save: the signature, the dialog, the file with its header, the data
 // lines with their progress, and the collected errors at the end.
 
-#include "window/shell/FileDialogs.h"
+#include "link/U380_BiSS_bidirectional.h"
 #include "window/Main.h"
+#include "window/shell/FileDialogs.h"
 #include "window/shell/OperationScope.h"
 #include "window/shell/UserMessage.h"
-#include "link/U380_BiSS_bidirectional.h"
 
 #include <QDir>
 #include <QFile>

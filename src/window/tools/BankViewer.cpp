@@ -2,11 +2,11 @@
 // encoder-side steps are ReadBankChecked and ExportAllBanks; only the bank select
 // register is ever written.
 
-#include "window/Main.h"
 #include "link/U380_BiSS_bidirectional.h"
 #include "logic/tools/BankFiles.h"
-#include "operations/tools/BankOperations.h"
 #include "logic/tools/EncoderData.h"
+#include "operations/tools/BankOperations.h"
+#include "window/Main.h"
 
 #include <QSpinBox>
 #include <QTableWidget>

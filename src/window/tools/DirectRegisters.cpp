@@ -4,11 +4,11 @@
 // gates). Also the hand-written key and command registers, and the encoder as the
 // CSV files name it.
 
-#include "window/Main.h"
-#include "window/shell/UserMessage.h"
 #include "link/U380_BiSS_bidirectional.h"
 #include "logic/tools/EncoderData.h"
 #include "operations/tools/IdentificationOperations.h"
+#include "window/Main.h"
+#include "window/shell/UserMessage.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -163,4 +163,3 @@ void TMainForm::WriteRegisterFromEdit(const QLineEdit *edit, quint8 address) {
       WriteRegister(address, *value) ? QStringLiteral("Write OK\r\n") : QStringLiteral("Error\r\n");
   lblStatus->setText(result + CommErrorText);
 }
-

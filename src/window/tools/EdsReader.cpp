@@ -3,11 +3,11 @@
 
 #include <QSpinBox>
 
-#include "logic/Colors.h"
-#include "window/Main.h"
 #include "link/U380_BiSS_bidirectional.h"
-#include "operations/tools/IdentificationOperations.h"
+#include "logic/Colors.h"
 #include "logic/tools/EdsDecoder.h"
+#include "operations/tools/IdentificationOperations.h"
+#include "window/Main.h"
 
 namespace {
 

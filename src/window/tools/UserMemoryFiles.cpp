@@ -2,12 +2,12 @@
 // file back into the encoder. The encoder-side steps are SaveUserBanks and
 // WriteUserBanks; a load file is checked whole before the first bank is written.
 
-#include "window/shell/FileDialogs.h"
-#include "window/Main.h"
-#include "window/shell/OperationScope.h"
-#include "window/shell/UserMessage.h"
 #include "link/U380_BiSS_bidirectional.h"
 #include "operations/tools/UserMemoryOperations.h"
+#include "window/Main.h"
+#include "window/shell/FileDialogs.h"
+#include "window/shell/OperationScope.h"
+#include "window/shell/UserMessage.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,12 +1,12 @@
 // The "User mem" page's single byte: read it, or write it, save user memory and read
 // it back. The encoder-side steps are ReadUserByte and WriteUserByte.
 
+#include "link/U380_BiSS_bidirectional.h"
+#include "logic/config/ConfigFields.h"
+#include "operations/tools/UserMemoryOperations.h"
 #include "window/Main.h"
 #include "window/shell/OperationScope.h"
 #include "window/shell/UserMessage.h"
-#include "logic/config/ConfigFields.h"
-#include "link/U380_BiSS_bidirectional.h"
-#include "operations/tools/UserMemoryOperations.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

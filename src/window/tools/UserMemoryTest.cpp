@@ -2,12 +2,12 @@
 // bank, saved, the encoder restarted and every bank read back. The encoder-side steps
 // are TestUserMemory; the window stays alive while it runs.
 
+#include "link/U380_BiSS_bidirectional.h"
+#include "operations/config/ConfigurationOperations.h"
+#include "operations/tools/UserMemoryOperations.h"
 #include "window/Main.h"
 #include "window/shell/OperationScope.h"
 #include "window/shell/UserMessage.h"
-#include "operations/config/ConfigurationOperations.h"
-#include "link/U380_BiSS_bidirectional.h"
-#include "operations/tools/UserMemoryOperations.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,0 +1,63 @@
+#include "operations/config/ZeroPresetOperations.h"
+
+#include "link/U380_BiSS_bidirectional.h"
+#include "logic/config/ConfigFields.h"
+#include "logic/config/ZeroPreset.h"
+
+TConfigValues ZeroPresetValues(TConfigLayout layout, quint32 firmwareBuild, const TConfiguration &read,
+                               quint64 newZero) {
+  const TConfigGates gates = ConfigGates(layout, firmwareBuild);
+  TConfigValues values;
+  for (int field = 0; field < ConfigFieldCount; ++field)
+    if (ConfigFieldWritten(layout, gates, TConfigField(field))) values[field] = read.Fields[field];
+  values[ConfigOffset] = newZero;
+  return values;
+}
+
+TZeroPresetResult PresetZero(TConnectedEncoder &encoder, TConfigLayout layout,
+                             const TZeroPresetSteps &steps) {
+  const quint32 build = encoder.Signature.KVT_FWverSVN;
+  const auto readConfiguration = [&](TConfiguration &config) {
+    return steps.ReadConfiguration ? steps.ReadConfiguration(config)
+                                   : ReadConfigurationRegisters(layout, build, config);
+  };
+  TZeroPresetResult result;
+  const auto end = [&result](TZeroPresetEnd where) {
+    result.End = where;
+    return result;
+  };
+
+  if (steps.ReadDataSheet)
+    steps.ReadDataSheet();
+  else
+    ReadEncoderDataSheet(encoder);
+  const quint64 modulus = ZeroModulus(SingleturnBits);
+  RequestPosition();
+  result.FrameErrors = ZeroPresetErrors(EncoderPosition, EdsCommonChecksumOk, EdsProfileChecksumOk);
+  if (!result.FrameErrors.isEmpty()) return end(TZeroPresetEnd::UnfitFrame);
+  const quint64 position = EncoderPosition.ST_value;
+
+  TConfiguration config;
+  if (!readConfiguration(config)) return end(TZeroPresetEnd::ReadFailed);
+  // A read that succeeded has read the offset of every layout.
+  const quint64 offset = *config.Fields[ConfigOffset];
+  const quint64 zero = NewZeroPosition(offset, position, modulus);
+  result.Positions = TZeroPositions{.OldOffset = offset, .Position = position, .NewZero = zero};
+  if (steps.PositionsKnown) steps.PositionsKnown(*result.Positions);
+
+  const TConfigValues values = ZeroPresetValues(layout, build, config, zero);
+  result.Refusal = ConfigValuesError(values, SingleturnBits);
+  if (!result.Refusal.isEmpty()) return end(TZeroPresetEnd::ValuesRefused);
+  if (steps.ApproveWrite && !steps.ApproveWrite(values)) return end(TZeroPresetEnd::NotApproved);
+
+  const bool multiturn = MultiturnBits > 0;
+  if (multiturn && PresetMultiturnCounter(layout, 0, steps.Restart.Supply) != TChangeOutcome::Done)
+    return end(TZeroPresetEnd::MultiturnPresetFailed);
+  result.Write = WriteConfigurationRegisters(layout, build, values, steps.Restart);
+  if (result.Write != TChangeOutcome::Done || !readConfiguration(config))
+    return end(TZeroPresetEnd::WriteFailed);
+  // The restart may have reloaded the counter; it is preset again.
+  if (multiturn && PresetMultiturnCounter(layout, 0, steps.Restart.Supply) != TChangeOutcome::Done)
+    return end(TZeroPresetEnd::SecondMultiturnPresetFailed);
+  return end(TZeroPresetEnd::Done);
+}
