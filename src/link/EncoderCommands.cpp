@@ -47,8 +47,13 @@ bool WriteValueText(const QString &text, quint8 address, quint8 count) {
   return WriteValue(*value, address, count);
 }
 
-bool SaveToNonVolatile(quint8 command) {
-  return WriteRegister(KeyRegister, CommandKey) && WriteRegister(CommandRegister, command);
+TSaveOutcome SaveToNonVolatile(quint8 command) {
+  if (!WriteRegister(KeyRegister, CommandKey)) return TSaveOutcome::NotSent;
+  qint32 status = TransactOk;
+  if (WriteRegister(CommandRegister, command, &status)) return TSaveOutcome::Saved;
+  // A reply that says no is a refusal, a port that failed did not send it; a command
+  // sent whose reply is missing may have been carried out.
+  return status == TransactTimeout ? TSaveOutcome::Unconfirmed : TSaveOutcome::NotSent;
 }
 
 void SaveToNonVolatileCollecting(quint8 command, QString &errors,
@@ -60,14 +65,15 @@ void SaveToNonVolatileCollecting(quint8 command, QString &errors,
     errors += QStringLiteral("Save to flash: Error writing to CMD register\r\n");
 }
 
-void SwitchSupply(bool on) {
+bool SwitchSupply(bool on) {
   QByteArray reply;
-  SwitchEncoderSupply(on, reply);
+  return SwitchEncoderSupply(on, reply) == TransactOk;
 }
 
-void PowerCycleEncoder(const TSupplySwitch &supply) {
-  supply(false);
+bool PowerCycleEncoder(const TSupplySwitch &supply) {
+  const bool off = supply(false);
   QThread::msleep(SupplyOffMs);
-  supply(true);
+  const bool on = supply(true);
   QThread::msleep(StartUpMs);
+  return off && on;
 }

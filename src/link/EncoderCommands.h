@@ -43,8 +43,15 @@ bool WriteValue(quint64 value, quint8 address, quint8 count);
 // that is not a number writes nothing and fails, with CommErrorText saying so.
 bool WriteValueText(const QString &text, quint8 address, quint8 count);
 
-// The key, then, only when the key was written, the command. True when both were.
-bool SaveToNonVolatile(quint8 command);
+// How far a key-and-command sequence got.
+enum class TSaveOutcome {
+  Saved,        // key and command confirmed: the encoder carries the command out
+  NotSent,      // the key failed, or the encoder refused the command: nothing is carried out
+  Unconfirmed,  // the command went out but its reply is missing: it may have been carried out
+};
+
+// The key, then, only when the key was written, the command.
+TSaveOutcome SaveToNonVolatile(quint8 command);
 
 // The form of the file loaders, which report every problem at the end: writes the
 // key and the command whatever the first write did, and adds a line for each failed
@@ -52,15 +59,16 @@ bool SaveToNonVolatile(quint8 command);
 void SaveToNonVolatileCollecting(quint8 command, QString &errors,
                                  const std::function<void()> &betweenWrites = {});
 
-// Switches the encoder supply on or off. A window passes its supply control, so the
-// switch shows there.
-using TSupplySwitch = std::function<void(bool on)>;
+// Switches the encoder supply on or off; true when the interface confirmed it. A
+// window passes its supply control, so the switch shows there.
+using TSupplySwitch = std::function<bool(bool on)>;
 
 // The interface's own supply commands, "N" and "F", for a front end without a
 // supply control of its own.
-void SwitchSupply(bool on);
+bool SwitchSupply(bool on);
 
 // Restarts the encoder, which then runs what its non-volatile memory holds: supply
 // off, 1200 ms, on, and 200 ms for the encoder to start. Both pauses block the thread,
-// so nothing talks to the encoder while it is off or starting.
-void PowerCycleEncoder(const TSupplySwitch &supply = SwitchSupply);
+// so nothing talks to the encoder while it is off or starting. True when the
+// interface confirmed both switches: only then was the encoder restarted.
+bool PowerCycleEncoder(const TSupplySwitch &supply = SwitchSupply);

@@ -89,11 +89,12 @@ bool ReadRegisters(quint8 address, quint8 count) {
   return DecodeReadReply(command, TrimReply(reply), count, RegisterBuffer, CommErrorText);
 }
 
-bool WriteRegister(quint8 address, quint8 value) {
+bool WriteRegister(quint8 address, quint8 value, qint32 *exchangeStatus) {
   const Command write("Ws", value, 3, address);
   const QByteArray command = write.bytes();
   QByteArray &reply = ReplyBuffer();
   const qint32 status = Transact(InterfacePort, command, 0, reply);
+  if (exchangeStatus) *exchangeStatus = status;
   const bool confirmed = status == TransactOk && DecodeWriteReply(command, TrimReply(reply), CommErrorText);
   if (status != TransactOk) CommErrorText = CommErrorOfStatus(status);
   // An unconfirmed selection may still have reached the encoder.

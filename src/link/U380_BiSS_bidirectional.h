@@ -45,7 +45,9 @@ void RequestPosition();
 // The encoder restarted by it selects its own bank, so SelectedBank is forgotten.
 qint32 SwitchEncoderSupply(bool on, QByteArray &reply);
 bool ReadRegisters(quint8 address, quint8 count);
-bool WriteRegister(quint8 address, quint8 value);
+// True when the encoder confirmed the write; exchangeStatus, when given, receives the
+// exchange's status (TransactOk when a reply came, whatever it said).
+bool WriteRegister(quint8 address, quint8 value, qint32 *exchangeStatus = nullptr);
 bool WriteBlock(quint8 address, quint8 count);
 quint32 BufferValue(quint8 first, quint8 count);
 QString BufferValueText(quint8 first, quint8 count);

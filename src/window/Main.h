@@ -162,6 +162,10 @@ class TMainForm : public QMainWindow {
   void rgEncoderPowerClick();
   void seFrequencyChange();
   void seDataLengthChange();
+  // Switches the supply through rgEncoderPower, so the page shows it; true when the
+  // interface confirmed the command (a choice already made sends none and keeps the
+  // last status).
+  bool SwitchSupplyControl(bool on);
   // Extra candidate ports tried before the platform's ones (the built-in simulator).
   QStringList ExtraPorts;
 
@@ -478,6 +482,8 @@ class TMainForm : public QMainWindow {
   // ==== Interface link ==============================================================
   // Probes the candidate ports with "v"; true when the interface answered.
   bool FindInterface();
+  // The status of the last supply command (TransactOk when the interface answered).
+  qint32 SupplyStatus = TransactOk;
   // Why each port was not the interface at the last search, as told on the terminal.
   QHash<QString, TPortProblem> PortProblemsTold;
 

@@ -176,7 +176,7 @@ class TestConfigurationOperations : public QObject {
     QCOMPARE(EncoderField(link.server, 0, 0x04, 4), quint64(16));
 
     QVERIFY(SelectBank(0) && WriteValue(5000, 0x04, 4));
-    QVERIFY(SaveToNonVolatile(EncoderCommand::SaveConfiguration));
+    QCOMPARE(SaveToNonVolatile(EncoderCommand::SaveConfiguration), TSaveOutcome::Saved);
     PowerCycleEncoder();
     QCOMPARE(EncoderField(link.server, 0, 0x04, 4), quint64(5000));
   }
@@ -282,7 +282,7 @@ class TestConfigurationOperations : public QObject {
     QCOMPARE(errors, QStringLiteral("Save to flash: Error writing to KEY register\r\n"
                                     "Save to flash: Error writing to CMD register\r\n"));
     QCOMPARE(between, 1);
-    QVERIFY(!SaveToNonVolatile(EncoderCommand::SaveUserMemory));
+    QCOMPARE(SaveToNonVolatile(EncoderCommand::SaveUserMemory), TSaveOutcome::NotSent);
   }
 };
 

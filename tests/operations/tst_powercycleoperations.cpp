@@ -21,7 +21,11 @@ struct TScript {
   QList<int> Waits;
 
   TPowerCycleSteps steps() {
-    return {.Supply = [this](bool on) { Events << (on ? "on" : "off"); },
+    return {.Supply =
+                [this](bool on) {
+                  Events << (on ? "on" : "off");
+                  return true;
+                },
             .ReadPosition =
                 [this] {
                   Events << "read";

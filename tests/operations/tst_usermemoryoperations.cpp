@@ -117,7 +117,7 @@ class TestUserMemoryOperations : public QObject {
         SimUserBanks, [] { return quint8(0xA7); },
         [&](bool on) {
           ++supplySwitches;
-          SwitchSupply(on);
+          return SwitchSupply(on);
         },
         [&](const TUserTestProgress &progress) {
           done << progress.Done;

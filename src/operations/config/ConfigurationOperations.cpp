@@ -115,7 +115,7 @@ TChangeOutcome WriteConfigurationRegisters(TConfigLayout layout, quint32 firmwar
     const TRegisterSpan span = *ConfigFieldSpan(layout, id);
     written = WriteValue(*values[field], span.Address, span.Width);
   }
-  if (!written || !SaveToNonVolatile(EncoderCommand::SaveConfiguration))
+  if (!written || SaveToNonVolatile(EncoderCommand::SaveConfiguration) != TSaveOutcome::Saved)
     return RestartAfterFailure(steps.Supply);
   Wait(steps, SettleMs);
   PowerCycleEncoder(steps.Supply);
@@ -126,13 +126,13 @@ TChangeOutcome PresetMultiturnCounter(TConfigLayout layout, quint32 counter, con
   if (!SelectBank(MultiturnPresetBank(layout))) return TChangeOutcome::NothingChanged;
   const TRegisterSpan span = MultiturnPresetSpan(layout);
   if (!WriteValue(counter, span.Address, span.Width) ||
-      !SaveToNonVolatile(EncoderCommand::ApplyMultiturnPreset))
+      SaveToNonVolatile(EncoderCommand::ApplyMultiturnPreset) != TSaveOutcome::Saved)
     return RestartAfterFailure(supply);
   return TChangeOutcome::Done;
 }
 
 bool ResetToFactorySettings(const TRestartSteps &steps) {
-  if (!SaveToNonVolatile(EncoderCommand::FactoryReset)) return false;
+  if (SaveToNonVolatile(EncoderCommand::FactoryReset) != TSaveOutcome::Saved) return false;
   Wait(steps, SettleMs);
   PowerCycleEncoder(steps.Supply);
   return true;

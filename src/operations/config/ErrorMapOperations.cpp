@@ -85,5 +85,5 @@ TErrorMapLoad LoadErrorMap(const TErrorMapLayout &layout, const std::vector<qint
 bool ZeroErrorMap(const TErrorMapLayout &layout, const TErrorMapBankStarting &bankStarting) {
   const std::vector<qint8> zeros(std::size_t(layout.points()), 0);
   return Writable(layout, zeros.size()) && !WriteMapBanks(layout, zeros, bankStarting) &&
-         SaveToNonVolatile(EncoderCommand::SaveConfiguration);
+         SaveToNonVolatile(EncoderCommand::SaveConfiguration) == TSaveOutcome::Saved;
 }

@@ -56,7 +56,7 @@ bool ReadUserByte(quint8 bank, quint8 address, quint8 &value) {
 bool WriteUserByte(quint8 bank, quint8 address, quint8 value, bool verify, std::optional<quint8> &readBack) {
   readBack.reset();
   if (!SelectBank(bank) || !WriteRegister(address, value) ||
-      !SaveToNonVolatile(EncoderCommand::SaveUserMemory))
+      SaveToNonVolatile(EncoderCommand::SaveUserMemory) != TSaveOutcome::Saved)
     return false;
   QThread::msleep(SaveMs);
   if (!verify) return true;
@@ -121,7 +121,7 @@ TUserTestOutcome TestUserMemory(const TUserBanks &banks, const std::function<qui
 
     const int written = (2 * run + 1) * count;
     if (!step({run, TUserTestProgress::Save, 0, written})) return TUserTestOutcome::Stopped;
-    if (!SaveToNonVolatile(EncoderCommand::SaveUserMemory)) return TUserTestOutcome::Failed;
+    if (SaveToNonVolatile(EncoderCommand::SaveUserMemory) != TSaveOutcome::Saved) return TUserTestOutcome::Failed;
     QThread::msleep(SaveMs);
     if (!step({run, TUserTestProgress::PowerCycle, 0, written})) return TUserTestOutcome::Stopped;
     PowerCycleEncoder(supply);

@@ -89,7 +89,7 @@ std::optional<TConfigLayout> TMainForm::ServedLayout(const QString &operation) {
 }
 
 TRestartSteps TMainForm::RestartSteps() {
-  return {.Wait = WaitMs, .Supply = [this](bool on) { rgEncoderPower->setItemIndex(on ? 0 : 1); }};
+  return {.Wait = WaitMs, .Supply = [this](bool on) { return SwitchSupplyControl(on); }};
 }
 
 void TMainForm::PowerCycleEncoder() { ::PowerCycleEncoder(RestartSteps().Supply); }

@@ -56,7 +56,7 @@ bool TMainForm::StartPowerCycling() {
                                      .Scale = PositionScale(MultiturnBits, SingleturnBits, EncoderResolution),
                                      .Seed = static_cast<quint32>(QDateTime::currentMSecsSinceEpoch())};
   const TPowerCycleSteps steps{
-      .Supply = [this](bool on) { rgEncoderPower->setItemIndex(on ? SupplyOn : SupplyOff); },
+      .Supply = [this](bool on) { return SwitchSupplyControl(on); },
       .ReadPosition = [this] { return PowerCycleReading(); }};
   PowerCycling.emplace(settings, steps);
   const TPowerCycleStep start = PowerCycling->Start();

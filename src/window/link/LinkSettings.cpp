@@ -24,8 +24,13 @@ QString SendLinkCommand(const QByteArray &command) {
 
 void TMainForm::rgEncoderPowerClick() {
   QByteArray reply;
-  const qint32 status = SwitchEncoderSupply(rgEncoderPower->itemIndex() == 0, reply);
-  lblEncoderPowerResult->setText(ReplyText(status, reply));
+  SupplyStatus = SwitchEncoderSupply(rgEncoderPower->itemIndex() == 0, reply);
+  lblEncoderPowerResult->setText(ReplyText(SupplyStatus, reply));
+}
+
+bool TMainForm::SwitchSupplyControl(bool on) {
+  rgEncoderPower->setItemIndex(on ? 0 : 1);
+  return SupplyStatus == TransactOk;
 }
 
 // Both settings follow the text as it is typed, so typing 12 sends M01 and then M12.

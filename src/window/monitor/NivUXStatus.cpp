@@ -111,7 +111,7 @@ void TMainForm::cbNivUXShowPersistentStatusClick() {
 }
 
 void TMainForm::btnNivUXClearPersistentStatusClick() {
-  if (SaveToNonVolatile(EncoderCommand::ClearPersistentStatus))
+  if (SaveToNonVolatile(EncoderCommand::ClearPersistentStatus) == TSaveOutcome::Saved)
     ReportCommOk();
   else
     ReportCommError();

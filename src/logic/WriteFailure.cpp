@@ -1,0 +1,38 @@
+#include "logic/WriteFailure.h"
+
+namespace {
+
+QString ListText(const QStringList &items) {
+  return items.isEmpty() ? QStringLiteral("nothing") : items.join(QStringLiteral(", "));
+}
+
+QString LeftText(const TWriteFailure &failure) {
+  switch (failure.Left) {
+    case TEncoderLeft::Unchanged:
+      return QStringLiteral("The encoder was not changed.");
+    case TEncoderLeft::Restarted:
+      return QStringLiteral("The encoder was restarted and runs its %1 as before.").arg(failure.SavedData);
+    case TEncoderLeft::NotRestarted:
+      return QStringLiteral(
+          "The encoder could not be restarted (the interface did not answer): until it is switched off "
+          "it may run the values written, which were not saved.");
+    case TEncoderLeft::SaveUnconfirmed:
+      return QStringLiteral(
+          "The save command was sent but its reply is missing: the encoder may have saved the new values. "
+          "Read them back to see what it holds.");
+    case TEncoderLeft::NotSaved:
+      return QStringLiteral("The new values are in the encoder's RAM only: they were NOT saved.");
+    case TEncoderLeft::Saved:
+      return QStringLiteral("The new values were saved in the encoder.");
+  }
+  return {};
+}
+
+}  // namespace
+
+QString WriteFailureText(const TWriteFailure &failure) {
+  QString reason = failure.Reason.simplified();
+  return QStringLiteral("%1 failed: %2\r\nWritten: %3.\r\nNot written: %4.\r\n%5")
+      .arg(failure.Operation, reason.isEmpty() ? QStringLiteral("no reason given") : reason,
+           ListText(failure.Written), ListText(failure.NotWritten), LeftText(failure));
+}
