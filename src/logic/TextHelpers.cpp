@@ -89,6 +89,15 @@ std::optional<qint64> StrictIntegerText(const QString &text) {
   return negative ? qint64(0 - *magnitude) : qint64(*magnitude);
 }
 
+bool HasIntegerForm(const QString &text) {
+  const QString trimmed = text.trimmed();
+  const QStringView unsignedPart = QStringView(trimmed).mid(trimmed.startsWith(QChar('-')) ? 1 : 0);
+  const bool hexadecimal = unsignedPart.startsWith(QLatin1String("0x"), Qt::CaseInsensitive);
+  const QStringView digits = unsignedPart.mid(hexadecimal ? 2 : 0);
+  return !digits.isEmpty() && std::all_of(digits.begin(), digits.end(),
+                                          [&](QChar c) { return DigitValue(c, hexadecimal ? 16 : 10) >= 0; });
+}
+
 QStringList SplitFields(const QString &line, QChar separator) {
   constexpr qsizetype MaxFieldLength = 255;
   QStringList fields;

@@ -29,6 +29,11 @@ std::optional<quint64> StrictNumberText(const QString &text);
 // digits (or the "0x"). nullopt for anything else, or beyond the range of qint64.
 std::optional<qint64> StrictIntegerText(const QString &text);
 
+// Whether the text has the form of an integer that StrictIntegerText reads, however
+// many digits it has: blanks around, an optional "-", then decimal digits or "0x" and
+// hexadecimal digits.
+bool HasIntegerForm(const QString &text);
+
 // Splits a CSV line at separators outside double quotes (see the implementation).
 QStringList SplitFields(const QString &line, QChar separator);
 

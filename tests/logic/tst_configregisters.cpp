@@ -135,31 +135,45 @@ class TestConfigRegisters : public QObject {
     QVERIFY(!ConfigChecksumOk(bank));
   }
 
+  // A usable text gives its value; a text of digits beyond the register, negative or
+  // longer than 64 bits, is out of the field's range, which the message names.
   void fieldText_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("width");
-    QTest::addColumn<bool>("valid");
     QTest::addColumn<quint64>("value");
-    QTest::newRow("decimal") << "16" << 1 << true << quint64(16);
-    QTest::newRow("hexadecimal") << "0x10" << 1 << true << quint64(16);
-    QTest::newRow("empty leaves the register alone") << " " << 1 << true << quint64(0);
-    QTest::newRow("byte maximum") << "255" << 1 << true << quint64(255);
-    QTest::newRow("256 in one byte") << "256" << 1 << false << quint64(0);
-    QTest::newRow("300 in one byte") << "300" << 1 << false << quint64(0);
-    QTest::newRow("32-bit maximum") << "4294967295" << 4 << true << quint64(4294967295u);
-    QTest::newRow("hexadecimal beyond 32 bits") << "0x100000000" << 4 << false << quint64(0);
-    QTest::newRow("letters") << "12a" << 4 << false << quint64(0);
+    QTest::addColumn<QString>("error");
+    const QString byte = QStringLiteral(" is out of range (0 to 255). Nothing was written.");
+    QTest::newRow("decimal") << "16" << 1 << quint64(16) << "";
+    QTest::newRow("hexadecimal") << "0x10" << 1 << quint64(16) << "";
+    QTest::newRow("empty leaves the register alone") << " " << 1 << quint64(0) << "";
+    QTest::newRow("byte maximum") << "255" << 1 << quint64(255) << "";
+    QTest::newRow("256 in one byte") << "256" << 1 << quint64(0) << "256" + byte;
+    QTest::newRow("32-bit maximum") << "4294967295" << 4 << quint64(4294967295u) << "";
+    QTest::newRow("hexadecimal beyond 32 bits")
+        << "0x100000000" << 4 << quint64(0)
+        << "0x100000000 is out of range (0 to 4294967295). Nothing was written.";
+    QTest::newRow("negative") << "-1" << 1 << quint64(0) << "-1" + byte;
+    QTest::newRow("negative zero") << "-0" << 1 << quint64(0) << "";
+    QTest::newRow("beyond 64 bits") << "123456789012345678901234567890" << 1 << quint64(0)
+                                    << "123456789012345678901234567890" + byte;
+    QTest::newRow("letters")
+        << "12a" << 4 << quint64(0)
+        << "\"12a\" is not a number. Enter decimal digits, or 0x followed by hexadecimal "
+           "digits. Nothing was written.";
+    QTest::newRow("a lone sign")
+        << "-" << 1 << quint64(0)
+        << "\"-\" is not a number. Enter decimal digits, or 0x followed by hexadecimal "
+           "digits. Nothing was written.";
   }
   void fieldText() {
     QFETCH(QString, text);
     QFETCH(int, width);
-    QFETCH(bool, valid);
     QFETCH(quint64, value);
+    QFETCH(QString, error);
     const TFieldInput input = ParseFieldText(QStringLiteral("Pos Filter Value"), text, width);
-    QCOMPARE(input.Error.isEmpty(), valid);
-    if (!valid) QVERIFY(input.Error.startsWith(QLatin1String("Pos Filter Value: ")));
-    if (valid && !text.trimmed().isEmpty()) QCOMPARE(input.Value, std::optional<quint64>(value));
-    if (text.trimmed().isEmpty()) QVERIFY(!input.Value);
+    QCOMPARE(input.Error, error.isEmpty() ? QString() : QStringLiteral("Pos Filter Value: ") + error);
+    if (error.isEmpty() && !text.trimmed().isEmpty()) QCOMPARE(input.Value, std::optional<quint64>(value));
+    if (text.trimmed().isEmpty() || !error.isEmpty()) QVERIFY(!input.Value);
   }
 
   // The first bad field names itself; no value of a refused write is used.
@@ -221,9 +235,14 @@ class TestConfigRegisters : public QObject {
     if (accepted)
       QCOMPARE(input.Error, QString());
     else
-      QVERIFY2(input.Error == QLatin1String("Zero position is out of range") ||
-                   input.Error.startsWith(QLatin1String("Position Offset: ")),
-               qPrintable(input.Error));
+      QCOMPARE(input.Error,
+               QStringLiteral("Position Offset: %1 is out of range (0 to %2). Nothing was written.")
+                   .arg(offset)
+                   .arg(MaxZeroPosition(bits)));
+    // Values a tool computed are refused in the same words.
+    TConfigValues values;
+    values[ConfigOffset] = MaxZeroPosition(bits) + 1;
+    QVERIFY(ConfigValuesError(values, bits).startsWith(QLatin1String("Position Offset: ")));
   }
 
   void newZeroPosition_data() {

@@ -98,6 +98,8 @@ class TestConfigPages : public QObject {
     QVERIFY(form.lblCkecksumConfig->text().startsWith(QLatin1String("Checksum: ")));
     QCOMPARE(form.lblCkecksumConfig->color(), Colors::LightGreen);
     QCOMPARE(form.edACAL_arc->isEnabled(), profile != QLatin1String("dravo"));
+    // Layout B has no velocity filter speed: its edit takes nothing that is not written.
+    QCOMPARE(form.edAC_VelFiltSpeed->isEnabled(), profile != QLatin1String("nivux-b2"));
     QVERIFY(form.lblStatus->text().startsWith(QLatin1String("Comm OK")));
   }
 
@@ -193,15 +195,18 @@ class TestConfigPages : public QObject {
     QTest::newRow("byte field too large") << "edAC_MTarc"
                                           << "300"
                                           << "Multiturn Error Arc: 300 is out of range";
-    QTest::newRow("hexadecimal offset beyond the turn") << "edAC_Offset"
-                                                        << "0x7FFFFFFF"
-                                                        << "Zero position is out of range";
-    QTest::newRow("offset one beyond the turn") << "edAC_Offset"
-                                                << "524288"
-                                                << "Zero position is out of range";
-    QTest::newRow("negative offset") << "edAC_Offset"
-                                     << "-5"
-                                     << "Position Offset: \"-5\" is not a number";
+    QTest::newRow("hexadecimal offset beyond the turn")
+        << "edAC_Offset"
+        << "0x7FFFFFFF"
+        << "Position Offset: 0x7FFFFFFF is out of range (0 to 524287). Nothing was written.";
+    QTest::newRow("offset one beyond the turn")
+        << "edAC_Offset"
+        << "524288"
+        << "Position Offset: 524288 is out of range (0 to 524287). Nothing was written.";
+    QTest::newRow("negative offset")
+        << "edAC_Offset"
+        << "-5"
+        << "Position Offset: -5 is out of range (0 to 524287). Nothing was written.";
   }
   void badFieldWritesNothing() {
     QFETCH(QString, edit);
@@ -218,6 +223,18 @@ class TestConfigPages : public QObject {
     QVERIFY2(catcher.texts.first().startsWith(message), qPrintable(catcher.texts.first()));
     QCOMPARE(CommandsSent(sim.server, "Ws"), QStringList());
     QCOMPARE(EncoderField(sim.server, 0, 0, 4), quint64(0));
+  }
+
+  // The banked layout writes its multiturn error arc as layout A does: the edit is
+  // read, shown and enabled, so what is typed there is written.
+  void bankedLayoutWritesTheMultiturnArc() {
+    TSimulatedWindow sim("nivux-b2");
+    OpenOn(sim, "TabNivUXConfig");
+    QVERIFY(sim.window.edAC_MTarc->isEnabled());
+    sim.window.edAC_MTarc->setText(QStringLiteral("12"));
+    sim.window.btnNivUXconfigWrite->click();
+    QCOMPARE(EncoderField(sim.server, 3, 0x18, 1, true), quint64(12));
+    QCOMPARE(sim.window.edAC_MTarc->text(), QStringLiteral("12"));
   }
 
   void largestOffsetOfTheTurnIsWritten() {

@@ -127,7 +127,7 @@ void TestPages7To13::controlsExistWithCaptionHintAndState_data() {
   row(calibration, "pnlASelfCalRadialDisp", "Radial displacement too high");
   row(calibration, "pnlASelfCalWriteErr", "NVRAM Write error");
   row(calibration, "lblAselfCalResult", "...");
-  row(calibration, "edACAL_timeout", "", "Valid range: 180 to 360");
+  row(calibration, "edACAL_timeout", "", "Valid range: 1 to 255 s");
   row(calibration, "lbl_edACAL_timeout", "Calibration Timeout (sec)");
   row(calibration, "btnCopySelfCalResults", "Copy", "Copy Self-calibration results to Clipboard");
 

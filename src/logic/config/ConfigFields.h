@@ -19,8 +19,9 @@ struct TFieldInput {
 };
 TFieldInput ParseFieldText(const QString &caption, const QString &text, int width);
 
-// ParseFieldText for a field whose values run from minimum to maximum: a number
-// outside, negative ones included, is out of range.
+// ParseFieldText for a field whose values run from minimum to maximum. A text of
+// digits is a number whatever its sign and length: one outside, negative ones and
+// ones beyond 64 bits included, is out of range, with the caption and the range named.
 TFieldInput ParseBoundedFieldText(const QString &caption, const QString &text, qint64 minimum,
                                   qint64 maximum);
 

@@ -42,8 +42,10 @@ void TMainForm::CreateTabCalibration() {
   for (QLineEdit *edit : {edACAL_arc, edACAL_timeout}) {
     styleValueEdit(edit);
     edit->setAlignment(Qt::AlignCenter);
-    edit->setToolTip("Valid range: 180 to 360");
   }
+  edACAL_arc->setToolTip("Valid range: 180 to 360");
+  // The time-out register is one byte, and 0 would end the procedure at once.
+  edACAL_timeout->setToolTip("Valid range: 1 to 255 s");
   styleButton(btnAC_StartCal);
   styleButton(btnCopySelfCalResults);
   btnCopySelfCalResults->setToolTip("Copy Self-calibration results to Clipboard");

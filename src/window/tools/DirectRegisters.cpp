@@ -134,6 +134,11 @@ void TMainForm::CheckFirmware() {
   edAC_MTarc->setEnabled(gates.MultiturnArc);
   lbl_edAC_18->setEnabled(gates.MultiturnArc);
   lblAC_MTarc->setEnabled(gates.MultiturnArc);
+  // Layout B has no velocity filter speed register: nothing typed there would be written.
+  const std::optional<TConfigLayout> layout = ConfigLayoutOf(EncoderFamily);
+  const bool velocitySpeed = layout && ConfigFieldSpan(*layout, ConfigVelFilterSpeed);
+  edAC_VelFiltSpeed->setEnabled(velocitySpeed);
+  Label20->setEnabled(velocitySpeed);
   cbNivUXShowPersistentStatus->setEnabled(gates.PersistentStatus);
   pnlKvtExtSerial->setEnabled(gates.ExtendedSerial);
   lblEncoderExtSerial->setEnabled(gates.ExtendedSerial);
