@@ -128,6 +128,12 @@ const std::vector<Section> &sections() {
            {"--pieces", "N", "send each reply in N pieces", fault(&Faults::replyPieces)},
            {"--unplug-after", "N", "the port vanishes after N exchanges",
             fault(&Faults::unplugAfterExchanges)},
+           {"--drop-reply-to", "COMMAND",
+            "carry out COMMAND (as logged, e.g. Ws099:073) but never reply to it",
+            [](Options &o, std::string_view v) {
+              o.faults.dropReplyTo = std::string(v);
+              return !v.empty();
+            }},
            {"--crc-every", "N", "every Nth position frame has a wrong CRC", fault(&Faults::crcErrorEveryNth)},
            {"--crc-chance", "P", "a position frame has a wrong CRC with probability P",
             fault(&Faults::crcErrorProbability)},

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace sim {
 
@@ -15,6 +16,10 @@ struct Faults {
   unsigned replyDelayMs = 0;          // each reply leaves this long after its command arrived
   unsigned replyPieces = 1;           // each reply is sent in this many pieces (1: whole)
   unsigned unplugAfterExchanges = 0;  // the port vanishes when a command arrives after N answers (0: never)
+  // The reply to every command of exactly this text (as the exchange log shows it,
+  // "Ws099:073") is never sent, though the command is carried out: a reply lost on
+  // its way back (empty: none).
+  std::string dropReplyTo{};
 
   // Interface and encoder level.
   unsigned crcErrorEveryNth = 0;     // every Nth position frame travels with a wrong CRC (0: none)

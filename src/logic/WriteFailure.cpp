@@ -18,8 +18,9 @@ QString LeftText(const TWriteFailure &failure) {
           "it may run the values written, which were not saved.");
     case TEncoderLeft::SaveUnconfirmed:
       return QStringLiteral(
-          "The save command was sent but its reply is missing: the encoder may have saved the new values. "
-          "Read them back to see what it holds.");
+                 "The command was sent but its reply is missing: %1. Read the encoder back to "
+                 "see what it holds.")
+          .arg(failure.Unconfirmed);
     case TEncoderLeft::NotSaved:
       return QStringLiteral("The new values are in the encoder's RAM only: they were NOT saved.");
     case TEncoderLeft::Saved:

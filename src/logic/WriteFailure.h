@@ -12,7 +12,7 @@ enum class TEncoderLeft {
   Unchanged,        // nothing was written
   Restarted,        // restarted, so it runs what its non-volatile memory held before
   NotRestarted,     // registers changed in RAM; the restart did not reach the interface
-  SaveUnconfirmed,  // the save command went out, its reply is missing: it may have saved
+  SaveUnconfirmed,  // the command went out, its reply is missing: it may not have been carried out
   NotSaved,         // the new values are in RAM only; the save was refused or not sent
   Saved,            // the new values were saved; a later step failed
 };
@@ -24,6 +24,8 @@ struct TWriteFailure {
   QStringList NotWritten;
   TEncoderLeft Left = TEncoderLeft::Unchanged;
   QString SavedData = QStringLiteral("saved data");  // what a restarted encoder runs
+  // What may not have happened when a command went out unconfirmed.
+  QString Unconfirmed = QStringLiteral("the new values may not have been saved");
 };
 
 // "<Operation> failed: <reason>" and one line each for what was written, what was not,

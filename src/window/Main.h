@@ -37,6 +37,7 @@ class QTabWidget;
 class QTableWidget;
 class QTimer;
 class TChartSeries;
+struct TChangeReport;
 struct TConfiguration;
 struct TErrorMapLayout;
 struct TErrorMapRead;
@@ -578,13 +579,24 @@ class TMainForm : public QMainWindow {
   // range, the write-protect warning and question. nullopt when the write must not
   // go on; the user has been told why.
   std::optional<TConfigValues> PrepareConfigurationWrite(TConfigLayout layout);
-  // The write-protect warning, and the question before values that lock the encoder;
-  // false when the user refused.
-  bool ConfirmConfigurationWrite(TConfigLayout layout, const TConfigValues &values);
-  // Write, save, restart and read back; true when the read-back succeeded.
+  // Refuses an encoder whose read shows it locked, and asks before values that lock
+  // it; false when nothing may be written (the user has been told why).
+  bool ConfirmConfigurationWrite(const TConfigValues &values);
+  // Write, save, restart and read back; true when the read-back shows the values.
   bool WriteConfiguration(TConfigLayout layout, const TConfigValues &values);
   bool PresetMultiturn(TConfigLayout layout, quint32 counter);
-  void WarnIfWriteProtected(TConfigLayout layout);
+  // The message box of a change that did not end as it should (WriteFailureText);
+  // unconfirmed: what may not have happened when the command's reply is missing.
+  void ShowChangeFailure(const QString &operation, const TChangeReport &report,
+                         const QString &unconfirmed = {});
+  // The report of an operation that stopped before it sent anything (CommErrorText
+  // says why).
+  TChangeReport NothingSent(const QStringList &notWritten) const;
+  // Whether the last configuration read of this encoder showed it locked.
+  bool EncoderReadLocked() const;
+  void WarnIfWriteProtected();
+  // The write-protect value the last configuration read of this encoder found.
+  std::optional<quint64> WriteProtectRead;
   TRestartSteps RestartSteps();
   void ShowZeroStatus(const QString &text);
   void StopZeroPreset(const QString &reason);

@@ -101,21 +101,6 @@ class TestConfigRegisters : public QObject {
     QTEST(WriteProtectCaption(text), "caption");
   }
 
-  void locksEncoder_data() {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("locks");
-    QTest::newRow("empty") << "" << false;
-    QTest::newRow("0xC6") << "0xC6" << false;
-    QTest::newRow("same value in decimal") << "198" << false;
-    QTest::newRow("lower case") << "0xc6" << false;
-    QTest::newRow("zero") << "0x0" << true;
-    QTest::newRow("not a number") << "open" << true;
-  }
-  void locksEncoder() {
-    QFETCH(QString, text);
-    QTEST(LocksEncoder(text), "locks");
-  }
-
   void multiturnArcText() {
     QCOMPARE(MultiturnArcText(10), QStringLiteral("±14.1 deg"));
     QCOMPARE(MultiturnArcText(64), QStringLiteral("±90.0 deg"));

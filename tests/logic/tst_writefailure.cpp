@@ -18,7 +18,7 @@ class TestWriteFailure : public QObject {
     QTest::newRow("restarted") << TEncoderLeft::Restarted
                                << "The encoder was restarted and runs its saved user memory as before.";
     QTest::newRow("not restarted") << TEncoderLeft::NotRestarted << "could not be restarted";
-    QTest::newRow("save unconfirmed") << TEncoderLeft::SaveUnconfirmed << "may have saved";
+    QTest::newRow("save unconfirmed") << TEncoderLeft::SaveUnconfirmed << "may not have been saved";
     QTest::newRow("not saved") << TEncoderLeft::NotSaved << "NOT saved";
     QTest::newRow("saved") << TEncoderLeft::Saved << "were saved";
   }

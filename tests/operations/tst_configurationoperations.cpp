@@ -30,6 +30,8 @@ TConfigValues Values(std::initializer_list<std::pair<TConfigField, quint64>> fie
 
 }  // namespace
 
+Q_DECLARE_METATYPE(TEncoderLeft)
+
 class TestConfigurationOperations : public QObject {
   Q_OBJECT
 
@@ -207,7 +209,7 @@ class TestConfigurationOperations : public QObject {
 
     const TConfigValues unlock = Values({{ConfigOffset, 7}, {ConfigWriteProtect, WriteAllowed}});
     QCOMPARE(WriteConfigurationRegisters(TConfigLayout::A, 9570, unlock, {}), TChangeOutcome::Restarted);
-    QVERIFY(ResetToFactorySettings({}));
+    QCOMPARE(ResetToFactorySettings({}), TChangeOutcome::Done);
     TConfiguration config;
     QVERIFY(ReadConfigurationRegisters(TConfigLayout::A, 9570, config));
     QCOMPARE(config.Fields[ConfigWriteProtect], std::optional<quint64>(0));
@@ -220,7 +222,7 @@ class TestConfigurationOperations : public QObject {
     QCOMPARE(WriteConfigurationRegisters(TConfigLayout::A, 9570, Values({{ConfigPosFilterValue, 999}}), {}),
              TChangeOutcome::Done);
     QCOMPARE(EncoderField(link.server, 0, 0x04, 4, true), quint64(999));
-    QVERIFY(ResetToFactorySettings({}));
+    QCOMPARE(ResetToFactorySettings({}), TChangeOutcome::Done);
     QCOMPARE(EncoderField(link.server, 0, 0x04, 4), quint64(16));
     QCOMPARE(EncoderField(link.server, 0, 0x04, 4, true), quint64(16));
   }
@@ -254,11 +256,93 @@ class TestConfigurationOperations : public QObject {
       faults.dropEveryNth = unsigned(m.exchanges()) + 4;  // the third byte of the offset
       m.setFaults(faults);
     });
-    QCOMPARE(WriteConfigurationRegisters(TConfigLayout::A, 9570, Values({{ConfigOffset, 0x01020304}}), {}),
+    TChangeReport report;
+    const TConfigValues values = Values({{ConfigPosFilterValue, 20}, {ConfigOffset, 0x01020304}});
+    QCOMPARE(WriteConfigurationRegisters(TConfigLayout::A, 9570, values, {}, &report),
              TChangeOutcome::Restarted);
-    QVERIFY(CommErrorText.contains(QLatin1String("restarted")));
     QCOMPARE(PowerUps(link.server), powerUps + 1);
     QCOMPARE(EncoderField(link.server, 0, 0, 4), quint64(0));
+    // The fields go in the table's order: the offset first, the one that failed.
+    QCOMPARE(report.Written, QStringList());
+    QCOMPARE(report.NotWritten, (QStringList{"Position Offset", "Pos Filter Value", "the save command"}));
+    QCOMPARE(report.Left, TEncoderLeft::Restarted);
+    QVERIFY(!report.Reason.isEmpty());
+    QCOMPARE(report.Reason, CommErrorText);
+  }
+
+  // How far a change got, for the message of one that did not end as it should.
+  void changeReports_data() {
+    QTest::addColumn<QString>("lostReply");  // the command whose reply never comes back
+    QTest::addColumn<int>("operation");      // 0 write, 1 multiturn preset, 2 factory reset
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QStringList>("written");
+    QTest::addColumn<QStringList>("notWritten");
+    QTest::addColumn<TEncoderLeft>("left");
+    const QStringList fields{"Position Offset", "Pos Filter Value"};
+    QTest::newRow("write: save unconfirmed")
+        << "Ws099:073" << 0 << int(TChangeOutcome::Unconfirmed) << (QStringList(fields) << "the save command")
+        << QStringList() << TEncoderLeft::SaveUnconfirmed;
+    QTest::newRow("write: key lost") << "Ws183:072" << 0 << int(TChangeOutcome::Restarted) << fields
+                                     << QStringList{"the save command"} << TEncoderLeft::Restarted;
+    QTest::newRow("write: bank select lost")
+        << "Ws000:064" << 0 << int(TChangeOutcome::NothingChanged) << QStringList()
+        << (QStringList(fields) << "the save command") << TEncoderLeft::Unchanged;
+    QTest::newRow("preset: command unconfirmed") << "Ws109:073" << 1 << int(TChangeOutcome::Unconfirmed)
+                                                 << QStringList{"the multiturn counter", "the preset command"}
+                                                 << QStringList() << TEncoderLeft::SaveUnconfirmed;
+    QTest::newRow("preset: counter lost")
+        << "Ws017:022" << 1 << int(TChangeOutcome::Restarted) << QStringList()
+        << QStringList{"the multiturn counter", "the preset command"} << TEncoderLeft::Restarted;
+    QTest::newRow("reset: key lost") << "Ws183:072" << 2 << int(TChangeOutcome::NothingChanged)
+                                     << QStringList() << QStringList{"the factory reset command"}
+                                     << TEncoderLeft::Unchanged;
+    QTest::newRow("reset: command unconfirmed")
+        << "Ws114:073" << 2 << int(TChangeOutcome::Unconfirmed) << QStringList{"the factory reset command"}
+        << QStringList() << TEncoderLeft::SaveUnconfirmed;
+  }
+  void changeReports() {
+    QFETCH(QString, lostReply);
+    QFETCH(int, operation);
+    TSimulatedLink link("nivux");
+    QVERIFY(link.open());
+    ReplyTimeoutMs = 200;
+    link.withModel([&](sim::Model &m) {
+      sim::Faults faults = m.faults();
+      faults.dropReplyTo = lostReply.toStdString();
+      m.setFaults(faults);
+    });
+    TChangeReport report;
+    TChangeOutcome outcome = TChangeOutcome::Done;
+    if (operation == 0)
+      outcome = WriteConfigurationRegisters(
+          TConfigLayout::A, 9570, Values({{ConfigOffset, 5}, {ConfigPosFilterValue, 20}}), {}, &report);
+    else if (operation == 1)
+      outcome = PresetMultiturnCounter(TConfigLayout::A, 70000, SwitchSupply, &report);
+    else
+      outcome = ResetToFactorySettings({}, &report);
+    QTEST(int(outcome), "outcome");
+    QTEST(report.Written, "written");
+    QTEST(report.NotWritten, "notWritten");
+    QTEST(report.Left, "left");
+    QVERIFY(!report.Reason.isEmpty());
+  }
+
+  // A save whose reply was lost may have been carried out: the read-back tells.
+  void unconfirmedSaveIsJudgedByTheReadBack() {
+    TSimulatedLink link("nivux");
+    QVERIFY(link.open());
+    ReplyTimeoutMs = 200;
+    link.withModel([](sim::Model &m) {
+      sim::Faults faults = m.faults();
+      faults.dropReplyTo = "Ws099:073";
+      m.setFaults(faults);
+    });
+    const TConfigValues values = Values({{ConfigPosFilterValue, 20}});
+    QCOMPARE(WriteConfigurationRegisters(TConfigLayout::A, 9570, values, {}), TChangeOutcome::Unconfirmed);
+    TConfiguration read;
+    QVERIFY(ReadConfigurationRegisters(TConfigLayout::A, 9570, read));
+    QVERIFY(ConfigurationHolds(read, values));
+    QVERIFY(!ConfigurationHolds(read, Values({{ConfigPosFilterValue, 21}})));
   }
 
   void multiturnPresetWritesTheCounterThenApplies() {

@@ -168,6 +168,12 @@ void TestSimCommands::replyFaults() {
   for (int i = 0; i < 6; ++i) pattern += dropping.respond(read) ? 'R' : '-';
   QCOMPARE(pattern, std::string("RR-RR-"));
 
+  // A reply lost on its way back: the command was carried out all the same.
+  sim::Model silentSave("nivux", 1, sim::Faults{.dropReplyTo = "Ws077:005"});
+  QVERIFY(!silentSave.respond({sim::Command::Kind::Write, 77, 5, 0, "Ws077:005"}));
+  QCOMPARE(silentSave.reg(0, 5), std::uint8_t(77));
+  QVERIFY(silentSave.respond({sim::Command::Kind::Write, 78, 5, 0, "Ws078:005"}));
+
   const auto garbled = [&](std::uint64_t seed) {
     sim::Model model("nivux", seed, sim::Faults{.garbageProbability = 0.5});
     std::vector<std::string> replies;

@@ -70,7 +70,8 @@ void TestSimOptions::encoderOptions() {
 void TestSimOptions::faultOptions() {
   const sim::CommandLine line = sim::parse_command_line(
       {"--jump", "-500", "--jump-chance", "0.25", "--bad-eds-common", "--bad-eds-profile", "--stuck-cell",
-       "50:7", "--lose-user-save", "--hard-fault", "--drop-every", "5", "--absent"});
+       "50:7", "--lose-user-save", "--hard-fault", "--drop-every", "5", "--absent", "--drop-reply-to",
+       "Ws099:073"});
   QCOMPARE(line.error, std::string());
   const sim::Faults &f = line.options.faults;
   QCOMPARE(f.powerUpJumpCounts, -500LL);
@@ -80,6 +81,7 @@ void TestSimOptions::faultOptions() {
   QCOMPARE(f.stuckCellAddress, 7);
   QCOMPARE(f.dropEveryNth, 5u);
   QVERIFY(f.encoderAbsent);
+  QCOMPARE(f.dropReplyTo, std::string("Ws099:073"));
 }
 
 void TestSimOptions::refused_data() {

@@ -165,8 +165,9 @@ class TestCalibrationPage : public QObject {
 
   void aWriteProtectedEncoderIsWarnedOf() {
     TSimulatedWindow sim(Calibrating("nivux", 0.1));
+    // What the encoder's read shows warns, not a text typed into the edit.
+    sim.setModel([](sim::Model &m) { m.setReg(0, 0x2E, 0x00); });
     OpenCalibration(sim);
-    sim.window.edAC_WriteProtect->setText(QStringLiteral("0x0"));
     TMessageCatcher catcher;
     sim.window.btnAC_StartCal->click();
     QCOMPARE(catcher.texts, QStringList{"Encoder is write protected."});

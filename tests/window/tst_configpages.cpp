@@ -43,6 +43,9 @@ QLineEdit *Edit(TSimulatedWindow &sim, const QString &name) {
   return edit;
 }
 
+const QString LockedText = QStringLiteral(
+    "Encoder is write protected: its configuration is locked for good and cannot be changed. Nothing was "
+    "sent.");
 const QString LockQuestion = QStringLiteral(
     "Encoder Write Protect register contents is not 0xC6.\r\nThis operation will irreversibly lock the "
     "encoder!\r\nAre you sure?");
@@ -272,7 +275,8 @@ class TestConfigPages : public QObject {
     Button(sim, page == QLatin1String("tabDravoConfig") ? "btnDravoConfigWrite" : "btnNivUXconfigWrite")
         ->click();
     QCOMPARE(catcher.questions, QStringList{LockQuestion});
-    QCOMPARE(catcher.texts, QStringList{"Encoder is write protected."});
+    // The encoder is not locked yet: no word of a protection it does not have.
+    QCOMPARE(catcher.texts, QStringList());
     QCOMPARE(CommandsSent(sim.server), QStringList());
   }
 
@@ -288,10 +292,15 @@ class TestConfigPages : public QObject {
     QCOMPARE(form.edOC0_2E->text(), QStringLiteral("0x0"));
     QCOMPARE(form.lblOC0_2E->text(), QStringLiteral("Read Only"));
 
+    // Locked now: the next write is refused at once, without the question.
     form.edOC0_00->setText(QStringLiteral("5"));
     form.edOC0_2E->setText(QStringLiteral("0xC6"));
+    catcher.texts.clear();
+    sim.server.clearExchangeLog();
     form.btnDravoConfigWrite->click();
-    QVERIFY(form.lblStatus->text().startsWith(QLatin1String("Error")));
+    QCOMPARE(catcher.questions.size(), 1);
+    QCOMPARE(catcher.texts, QStringList{LockedText});
+    QCOMPARE(CommandsSent(sim.server), QStringList());
     QCOMPARE(EncoderField(sim.server, 0, 0, 4, true), quint64(0));
     QCOMPARE(EncoderField(sim.server, 0, 0x2E, 1, true), quint64(0));
   }
@@ -323,9 +332,14 @@ class TestConfigPages : public QObject {
     OpenOn(sim, "TabNivUXConfig");
     ReplyTimeoutMs = 100;
     sim.setModel([](sim::Model &m) { m.setBootDelayMs(1500); });
+    TMessageCatcher catcher;
     sim.window.btnNivUXconfigWrite->click();
     QVERIFY(sim.window.lblStatus->text().startsWith(QLatin1String("Error")));
     QVERIFY(!sim.window.EncoderConnected);
+    QCOMPARE(catcher.texts.size(), 1);
+    QVERIFY2(catcher.texts[0].startsWith(QLatin1String("Reading back the configuration written failed: ")) &&
+                 catcher.texts[0].endsWith(QLatin1String("The new values were saved in the encoder.")),
+             qPrintable(catcher.texts[0]));
   }
 
   // The interface vanishes mid-write: no save, the error shown, the loop looking again.
@@ -340,9 +354,14 @@ class TestConfigPages : public QObject {
       m.setFaults(faults);
     });
     sim.server.clearExchangeLog();
+    TMessageCatcher catcher;
     form.btnNivUXconfigWrite->click();
     for (const QString &write : CommandsSent(sim.server, "Ws"))
       QVERIFY2(!write.endsWith(QLatin1String(":072")), qPrintable(write));
+    QCOMPARE(catcher.texts.size(), 1);
+    // The restart cannot reach a vanished interface: it is not claimed.
+    QVERIFY2(catcher.texts[0].contains(QLatin1String("could not be restarted")),
+             qPrintable(catcher.texts[0]));
     QVERIFY(form.lblStatus->text().startsWith(QLatin1String("Error")));
     QVERIFY(!form.EncoderConnected);
     QVERIFY(form.LoopTimer->isActive());
@@ -476,7 +495,7 @@ class TestConfigPages : public QObject {
       QVERIFY2(write.endsWith(QLatin1String(":064")), qPrintable(write));
   }
 
-  // The lock question of the write comes before the first preset: a refusal presets nothing.
+  // An encoder whose read shows it locked is refused before the first preset.
   void zeroPresetStopsAtARefusedLock() {
     TSimulatedWindow sim("nivux");
     OpenOn(sim, "TabNivUXConfig");
@@ -487,7 +506,7 @@ class TestConfigPages : public QObject {
     TMessageCatcher catcher;
     sim.server.clearExchangeLog();
     sim.window.btnNivuxSetZero->click();
-    QCOMPARE(catcher.questions, QStringList{LockQuestion});
+    QCOMPARE(catcher.texts, QStringList{LockedText});
     for (const QString &write : CommandsSent(sim.server, "Ws"))
       QVERIFY2(write.endsWith(QLatin1String(":064")), qPrintable(write));
     QVERIFY(sim.window.lblNivuxZeroStatus->text().endsWith(
@@ -530,8 +549,118 @@ class TestConfigPages : public QObject {
     TMessageCatcher catcher;
     catcher.answer = QMessageBox::Yes;
     sim.window.btnAC_ResetToFactory->click();
-    QCOMPARE(catcher.texts, QStringList());
+    QCOMPARE(catcher.texts.size(), 1);
+    QVERIFY2(catcher.texts[0].startsWith(
+                 QLatin1String("Reading the encoder back after the factory reset failed: ")) &&
+                 catcher.texts[0].contains(QLatin1String("may not have been reset to factory settings")),
+             qPrintable(catcher.texts[0]));
     QVERIFY(sim.window.lblStatus->text().startsWith(QLatin1String("Error")));
+  }
+
+  // A locked encoder keeps its settings whatever the command: the reset is not claimed.
+  void factoryResetOfALockedEncoderSaysSo() {
+    TSimulatedWindow sim("nivux");
+    sim.setModel([](sim::Model &m) {
+      m.setStoredReg(0, 0x2E, 0x00);
+      m.setReg(0, 0x2E, 0x00);
+      m.setStoredReg(0, 0x04, 0x00);
+    });
+    OpenOn(sim, "TabNivUXConfig");
+    TMessageCatcher catcher;
+    catcher.answer = QMessageBox::Yes;
+    sim.window.btnAC_ResetToFactory->click();
+    QCOMPARE(catcher.texts, (QStringList{"Encoder is write protected.",
+                                         "Encoder is write protected: the reset to factory settings was not "
+                                         "carried out."}));
+  }
+
+  // A write that fails part way ends in a box that names what reached the encoder, what
+  // did not and its state; the status panel keeps to the link, and the box is no
+  // status text a tick or a re-identification could overwrite.
+  void failedWriteEndsInAMessage() {
+    TSimulatedWindow sim("nivux");
+    OpenOn(sim, "TabNivUXConfig");
+    ReplyTimeoutMs = 100;
+    sim.window.edAC_PosFiltVal->setText(QStringLiteral("32"));
+    sim.setModel([](sim::Model &m) {
+      sim::Faults faults = m.faults();
+      faults.dropReplyTo = "Ws000:005";  // the second byte of the position filter value
+      m.setFaults(faults);
+    });
+    TMessageCatcher catcher;
+    sim.window.btnNivUXconfigWrite->click();
+    QCOMPARE(catcher.texts.size(), 1);
+    const QStringList lines = catcher.texts[0].split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.size(), 4);
+    QVERIFY2(lines[0].startsWith(QLatin1String("Writing the configuration failed: ")), qPrintable(lines[0]));
+    QCOMPARE(lines[1], QStringLiteral("Written: Position Offset."));
+    QVERIFY2(lines[2].startsWith(QLatin1String("Not written: Pos Filter Value, Pos Filter Speed")) &&
+                 lines[2].endsWith(QLatin1String("the save command.")),
+             qPrintable(lines[2]));
+    QCOMPARE(lines[3],
+             QStringLiteral("The encoder was restarted and runs its saved configuration as before."));
+    QVERIFY(sim.window.lblStatus->text().startsWith(QLatin1String("Error")));
+    QVERIFY(!sim.window.lblStatus->text().contains(QLatin1String("restarted")));
+    QCOMPARE(EncoderField(sim.server, 0, 0x04, 4), quint64(16));
+  }
+
+  // Only the reply to the save command was lost, and the encoder did save: the
+  // read-back after the restart shows it, so the write succeeded.
+  void lostReplyToTheSaveIsNoFailedSave() {
+    TSimulatedWindow sim("nivux");
+    OpenOn(sim, "TabNivUXConfig");
+    ReplyTimeoutMs = 100;
+    sim.window.edAC_PosFiltVal->setText(QStringLiteral("32"));
+    sim.setModel([](sim::Model &m) {
+      sim::Faults faults = m.faults();
+      faults.dropReplyTo = "Ws099:073";
+      m.setFaults(faults);
+    });
+    TMessageCatcher catcher;
+    sim.window.btnNivUXconfigWrite->click();
+    QCOMPARE(catcher.texts, QStringList());
+    QCOMPARE(EncoderField(sim.server, 0, 0x04, 4, true), quint64(32));
+    QCOMPARE(sim.window.edAC_PosFiltVal->text(), QStringLiteral("32"));
+    QVERIFY(sim.window.lblStatus->text().startsWith(QLatin1String("Comm OK")));
+  }
+
+  // The save command never went out (its key was not confirmed): "NOT saved" in the
+  // sense that it lists the save as not written, and the restart brings the old values.
+  void saveNeverSentIsNamed() {
+    TSimulatedWindow sim("nivux");
+    OpenOn(sim, "TabNivUXConfig");
+    ReplyTimeoutMs = 100;
+    sim.window.edAC_PosFiltVal->setText(QStringLiteral("32"));
+    sim.setModel([](sim::Model &m) {
+      sim::Faults faults = m.faults();
+      faults.dropReplyTo = "Ws183:072";
+      m.setFaults(faults);
+    });
+    TMessageCatcher catcher;
+    sim.window.btnNivUXconfigWrite->click();
+    QCOMPARE(catcher.texts.size(), 1);
+    QVERIFY2(catcher.texts[0].contains(QLatin1String("Not written: the save command.")) &&
+                 catcher.texts[0].contains(QLatin1String("restarted")),
+             qPrintable(catcher.texts[0]));
+    QCOMPARE(EncoderField(sim.server, 0, 0x04, 4, true), quint64(16));
+  }
+
+  void failedMultiturnPresetEndsInAMessage() {
+    TSimulatedWindow sim("nivux");
+    OpenOn(sim, "TabNivUXConfig");
+    ReplyTimeoutMs = 100;
+    sim.window.edAC_multiturn->setText(QStringLiteral("70000"));
+    sim.setModel([](sim::Model &m) {
+      sim::Faults faults = m.faults();
+      faults.dropReplyTo = "Ws109:073";  // the preset command
+      m.setFaults(faults);
+    });
+    TMessageCatcher catcher;
+    sim.window.btnAC_NewMultiturn->click();
+    QCOMPARE(catcher.texts.size(), 1);
+    QVERIFY2(catcher.texts[0].startsWith(QLatin1String("The multiturn preset failed: ")) &&
+                 catcher.texts[0].contains(QLatin1String("the counter may not have been applied")),
+             qPrintable(catcher.texts[0]));
   }
 };
 

@@ -93,8 +93,3 @@ quint64 MaxZeroPosition(int singleturnBits) {
   if (singleturnBits <= 0) return 0;
   return singleturnBits >= 64 ? std::numeric_limits<quint64>::max() : (quint64(1) << singleturnBits) - 1;
 }
-
-bool LocksEncoder(const QString &writeProtectText) {
-  if (writeProtectText.trimmed().isEmpty()) return false;
-  return StrictNumberText(writeProtectText) != std::optional<quint64>(WriteAllowed);
-}

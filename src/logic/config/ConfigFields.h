@@ -41,7 +41,3 @@ QString ConfigValuesError(const TConfigValues &values, int singleturnBits);
 
 // The largest zero position of a singleturn resolution: 2^bits - 1 (bits up to 64).
 quint64 MaxZeroPosition(int singleturnBits);
-
-// Whether the text names a write-protect value that locks the encoder; an empty text
-// names none.
-bool LocksEncoder(const QString &writeProtectText);

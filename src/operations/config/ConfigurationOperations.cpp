@@ -72,14 +72,26 @@ bool ReadLayoutC(TConfiguration &config, const TBankReadStarting &bankStarting) 
   return true;
 }
 
+// Fills the report, when one is asked for, with what is known when a change stops.
+void Report(TChangeReport *report, TChangeReport facts) {
+  facts.Reason = CommErrorText;
+  if (report) *report = std::move(facts);
+}
+
 // After a failure that may have left new values in RAM: the encoder runs its stored
-// ones again.
-TChangeOutcome RestartAfterFailure(const TSupplySwitch &supply) {
+// ones again, if the interface takes the restart.
+TChangeOutcome RestartAfterFailure(const TSupplySwitch &supply, TChangeReport *report, TChangeReport facts) {
   const QString failure = CommErrorText;
-  PowerCycleEncoder(supply);
-  CommErrorText = failure + QStringLiteral("\r\nThe encoder was restarted and runs its saved configuration.");
+  facts.Left = PowerCycleEncoder(supply) ? TEncoderLeft::Restarted : TEncoderLeft::NotRestarted;
+  CommErrorText = failure;
+  Report(report, std::move(facts));
   return TChangeOutcome::Restarted;
 }
+
+const QString SaveCommandWords = QStringLiteral("the save command");
+const QString PresetCommandWords = QStringLiteral("the preset command");
+const QString ResetCommandWords = QStringLiteral("the factory reset command");
+const QString CounterWords = QStringLiteral("the multiturn counter");
 
 void Wait(const TRestartSteps &steps, quint32 ms) {
   if (steps.Wait)
@@ -105,35 +117,91 @@ bool ReadConfigurationRegisters(TConfigLayout layout, quint32 firmwareBuild, TCo
 }
 
 TChangeOutcome WriteConfigurationRegisters(TConfigLayout layout, quint32 firmwareBuild,
-                                           const TConfigValues &values, const TRestartSteps &steps) {
+                                           const TConfigValues &values, const TRestartSteps &steps,
+                                           TChangeReport *report) {
   const TConfigGates gates = ConfigGates(layout, firmwareBuild);
-  if (!SelectBank(ConfigBank(layout))) return TChangeOutcome::NothingChanged;
-  bool written = true;
-  for (int field = 0; field < ConfigFieldCount && written; ++field) {
+  QStringList fields;
+  for (int field = 0; field < ConfigFieldCount; ++field)
+    if (values[field] && ConfigFieldWritten(layout, gates, TConfigField(field)))
+      fields << ConfigFieldCaption(TConfigField(field));
+  if (!SelectBank(ConfigBank(layout))) {
+    Report(report,
+           {.Written = {}, .NotWritten = fields << SaveCommandWords, .Left = TEncoderLeft::Unchanged});
+    return TChangeOutcome::NothingChanged;
+  }
+  QStringList written;
+  for (int field = 0; field < ConfigFieldCount; ++field) {
     const auto id = TConfigField(field);
     if (!values[field] || !ConfigFieldWritten(layout, gates, id)) continue;
     const TRegisterSpan span = *ConfigFieldSpan(layout, id);
-    written = WriteValue(*values[field], span.Address, span.Width);
+    if (!WriteValue(*values[field], span.Address, span.Width))
+      return RestartAfterFailure(
+          steps.Supply, report,
+          {.Written = written, .NotWritten = fields.mid(written.size()) << SaveCommandWords});
+    written << ConfigFieldCaption(id);
   }
-  if (!written || SaveToNonVolatile(EncoderCommand::SaveConfiguration) != TSaveOutcome::Saved)
-    return RestartAfterFailure(steps.Supply);
+  const TSaveOutcome save = SaveToNonVolatile(EncoderCommand::SaveConfiguration);
+  if (save == TSaveOutcome::NotSent)
+    return RestartAfterFailure(steps.Supply, report, {.Written = written, .NotWritten = {SaveCommandWords}});
+  // A save whose reply is missing may have been carried out: the encoder is restarted
+  // as after a save, and the read-back shows what it holds.
+  const QString reason = CommErrorText;
   Wait(steps, SettleMs);
   PowerCycleEncoder(steps.Supply);
-  return TChangeOutcome::Done;
+  if (save == TSaveOutcome::Saved) {
+    Report(report, {.Written = written << SaveCommandWords, .NotWritten = {}, .Left = TEncoderLeft::Saved});
+    return TChangeOutcome::Done;
+  }
+  CommErrorText = reason;
+  Report(report,
+         {.Written = written << SaveCommandWords, .NotWritten = {}, .Left = TEncoderLeft::SaveUnconfirmed});
+  return TChangeOutcome::Unconfirmed;
 }
 
-TChangeOutcome PresetMultiturnCounter(TConfigLayout layout, quint32 counter, const TSupplySwitch &supply) {
-  if (!SelectBank(MultiturnPresetBank(layout))) return TChangeOutcome::NothingChanged;
-  const TRegisterSpan span = MultiturnPresetSpan(layout);
-  if (!WriteValue(counter, span.Address, span.Width) ||
-      SaveToNonVolatile(EncoderCommand::ApplyMultiturnPreset) != TSaveOutcome::Saved)
-    return RestartAfterFailure(supply);
-  return TChangeOutcome::Done;
-}
-
-bool ResetToFactorySettings(const TRestartSteps &steps) {
-  if (SaveToNonVolatile(EncoderCommand::FactoryReset) != TSaveOutcome::Saved) return false;
-  Wait(steps, SettleMs);
-  PowerCycleEncoder(steps.Supply);
+bool ConfigurationHolds(const TConfiguration &read, const TConfigValues &written) {
+  for (int field = 0; field < ConfigFieldCount; ++field)
+    if (written[field] && read.Fields[field] != written[field]) return false;
   return true;
+}
+
+TChangeOutcome PresetMultiturnCounter(TConfigLayout layout, quint32 counter, const TSupplySwitch &supply,
+                                      TChangeReport *report) {
+  if (!SelectBank(MultiturnPresetBank(layout))) {
+    Report(
+        report,
+        {.Written = {}, .NotWritten = {CounterWords, PresetCommandWords}, .Left = TEncoderLeft::Unchanged});
+    return TChangeOutcome::NothingChanged;
+  }
+  const TRegisterSpan span = MultiturnPresetSpan(layout);
+  if (!WriteValue(counter, span.Address, span.Width))
+    return RestartAfterFailure(supply, report,
+                               {.Written = {}, .NotWritten = {CounterWords, PresetCommandWords}});
+  switch (SaveToNonVolatile(EncoderCommand::ApplyMultiturnPreset)) {
+    case TSaveOutcome::Saved:
+      return TChangeOutcome::Done;
+    case TSaveOutcome::NotSent:
+      return RestartAfterFailure(supply, report,
+                                 {.Written = {CounterWords}, .NotWritten = {PresetCommandWords}});
+    case TSaveOutcome::Unconfirmed:
+      break;
+  }
+  Report(report, {.Written = {CounterWords, PresetCommandWords},
+                  .NotWritten = {},
+                  .Left = TEncoderLeft::SaveUnconfirmed});
+  return TChangeOutcome::Unconfirmed;
+}
+
+TChangeOutcome ResetToFactorySettings(const TRestartSteps &steps, TChangeReport *report) {
+  const TSaveOutcome reset = SaveToNonVolatile(EncoderCommand::FactoryReset);
+  if (reset == TSaveOutcome::NotSent) {
+    Report(report, {.Written = {}, .NotWritten = {ResetCommandWords}, .Left = TEncoderLeft::Unchanged});
+    return TChangeOutcome::NothingChanged;
+  }
+  const QString reason = CommErrorText;
+  Wait(steps, SettleMs);
+  PowerCycleEncoder(steps.Supply);
+  if (reset == TSaveOutcome::Saved) return TChangeOutcome::Done;
+  CommErrorText = reason;
+  Report(report, {.Written = {ResetCommandWords}, .NotWritten = {}, .Left = TEncoderLeft::SaveUnconfirmed});
+  return TChangeOutcome::Unconfirmed;
 }

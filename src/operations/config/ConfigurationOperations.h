@@ -10,6 +10,7 @@
 // saved after a failed write.
 
 #include "link/EncoderCommands.h"
+#include "logic/WriteFailure.h"
 #include "logic/config/ConfigRegisters.h"
 
 #include <functional>
@@ -43,19 +44,40 @@ struct TRestartSteps {
 enum class TChangeOutcome {
   Done,            // written, and the command carried out
   NothingChanged,  // failed before the first register changed; CommErrorText says why
-  Restarted,       // failed after registers changed; the encoder was restarted
+  Restarted,       // failed after registers changed; a restart was tried (TChangeReport::Left)
+  Unconfirmed,     // everything written and the command sent, but its reply is missing
+};
+
+// How far a change of the encoder's settings got, for the message of one that did not
+// end Done: what reached the encoder and what did not, in the user's words, the
+// state it is left in (restarted only when the interface confirmed the restart), and
+// the link's words at the failure (also left in CommErrorText).
+struct TChangeReport {
+  QStringList Written{};
+  QStringList NotWritten{};
+  TEncoderLeft Left = TEncoderLeft::Unchanged;
+  QString Reason{};
 };
 
 // Writes the values present in values to the layout's bank (a field the layout has
 // not, or the firmware does not take, is skipped), saves them to non-volatile memory,
-// waits 500 ms and restarts the encoder. The read-back is the caller's.
+// waits 500 ms and restarts the encoder. The read-back is the caller's; a save whose
+// reply is missing (Unconfirmed) is followed by the wait and the restart too, so the
+// read-back tells whether it took effect. report, when given, tells how far it got
+// (after Done: every field and the save written, the values saved).
 TChangeOutcome WriteConfigurationRegisters(TConfigLayout layout, quint32 firmwareBuild,
-                                           const TConfigValues &values, const TRestartSteps &steps);
+                                           const TConfigValues &values, const TRestartSteps &steps,
+                                           TChangeReport *report = nullptr);
+
+// Whether a configuration read back holds every value written.
+bool ConfigurationHolds(const TConfiguration &read, const TConfigValues &written);
 
 // Writes the counter to the layout's multiturn preset register and applies it. No
-// save and no restart follow a success.
-TChangeOutcome PresetMultiturnCounter(TConfigLayout layout, quint32 counter, const TSupplySwitch &supply);
+// save and no restart follow a success, nor a command whose reply is missing.
+TChangeOutcome PresetMultiturnCounter(TConfigLayout layout, quint32 counter, const TSupplySwitch &supply,
+                                      TChangeReport *report = nullptr);
 
-// The factory-reset command, 500 ms, and the restart; false when the command could
-// not be sent (then nothing was reset). The read-back is the caller's.
-bool ResetToFactorySettings(const TRestartSteps &steps);
+// The factory-reset command, 500 ms, and the restart. NothingChanged when the command
+// could not be sent or was refused; Unconfirmed (after the wait and the restart) when
+// its reply is missing. The read-back is the caller's.
+TChangeOutcome ResetToFactorySettings(const TRestartSteps &steps, TChangeReport *report = nullptr);

@@ -42,7 +42,7 @@ void TMainForm::btnAC_StartCalClick() {
   }
 
   GreySelfCalLamps();
-  if (SelfCalChecksWriteProtect(EncoderSignature)) WarnIfWriteProtected(*layout);
+  if (SelfCalChecksWriteProtect(EncoderSignature)) WarnIfWriteProtected();
   const TBusyCursor busy;
   CommErrorText.clear();
   progBarCal->setMaximum(start.ProgressMaximum);

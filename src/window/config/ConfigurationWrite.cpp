@@ -15,6 +15,10 @@
 
 namespace {
 
+const QString WriteOperation = QStringLiteral("Writing the configuration");
+const QString LockedText = QStringLiteral(
+    "Encoder is write protected: its configuration is locked for good and cannot be changed. Nothing was "
+    "sent.");
 const QString LockQuestion = QStringLiteral(
     "Encoder Write Protect register contents is not 0xC6.\r\nThis operation will irreversibly lock the "
     "encoder!\r\nAre you sure?");
@@ -43,7 +47,7 @@ TConfigTexts EditTexts(const TMainForm &form, TConfigLayout layout) {
 void TMainForm::btnNivUXconfigWriteClick() {
   const TOperationScope operation(*this);
   if (!operation.started()) return;
-  const std::optional<TConfigLayout> layout = ServedLayout(QStringLiteral("Writing the configuration"));
+  const std::optional<TConfigLayout> layout = ServedLayout(WriteOperation);
   if (!layout) return;
   if (const std::optional<TConfigValues> values = PrepareConfigurationWrite(*layout))
     WriteConfiguration(*layout, *values);
@@ -56,29 +60,65 @@ std::optional<TConfigValues> TMainForm::PrepareConfigurationWrite(TConfigLayout 
     ShowUserMessage(this, input.Error);
     return std::nullopt;
   }
-  if (!ConfirmConfigurationWrite(layout, input.Values)) return std::nullopt;
+  if (!ConfirmConfigurationWrite(input.Values)) return std::nullopt;
   return input.Values;
 }
 
-bool TMainForm::ConfirmConfigurationWrite(TConfigLayout layout, const TConfigValues &values) {
-  WarnIfWriteProtected(layout);
+bool TMainForm::ConfirmConfigurationWrite(const TConfigValues &values) {
+  // A locked encoder refuses every write; asking again would only lead to that.
+  if (EncoderReadLocked()) {
+    ShowUserMessage(this, LockedText);
+    return false;
+  }
   const std::optional<quint64> &writeProtect = values[ConfigWriteProtect];
   return !writeProtect || *writeProtect == WriteAllowed || AskUser(this, LockQuestion);
 }
 
 bool TMainForm::WriteConfiguration(TConfigLayout layout, const TConfigValues &values) {
   const TBusyCursor busy;
-  if (WriteConfigurationRegisters(layout, EncoderSignature.KVT_FWverSVN, values, RestartSteps()) !=
-      TChangeOutcome::Done) {
-    ReportCommError();
-    return false;
+  TChangeReport report;
+  switch (
+      WriteConfigurationRegisters(layout, EncoderSignature.KVT_FWverSVN, values, RestartSteps(), &report)) {
+    case TChangeOutcome::Done:
+      break;
+    case TChangeOutcome::NothingChanged:
+    case TChangeOutcome::Restarted:
+      ReportCommError();
+      ShowChangeFailure(WriteOperation, report);
+      return false;
+    case TChangeOutcome::Unconfirmed: {
+      // The read-back after the restart tells whether the save took effect; one that
+      // shows other values shows the old ones the restart brought back.
+      TConfiguration read;
+      const bool readBack = ReadConfigurationInto(read);
+      if (readBack && ConfigurationHolds(read, values)) return true;
+      if (readBack) report.Left = TEncoderLeft::Restarted;
+      ShowChangeFailure(WriteOperation, report);
+      return false;
+    }
   }
-  return ReadConfiguration();
+  if (ReadConfiguration()) return true;
+  report.Reason = CommErrorText;
+  ShowChangeFailure(QStringLiteral("Reading back the configuration written"), report);
+  return false;
 }
 
-void TMainForm::WarnIfWriteProtected(TConfigLayout layout) {
-  const QLineEdit *edit = layout == TConfigLayout::C ? edOC0_2E : edAC_WriteProtect;
-  if (LocksEncoder(edit->text())) ShowUserMessage(this, QStringLiteral("Encoder is write protected."));
+void TMainForm::ShowChangeFailure(const QString &operation, const TChangeReport &report,
+                                  const QString &unconfirmed) {
+  TWriteFailure failure{.Operation = operation,
+                        .Reason = report.Reason,
+                        .Written = report.Written,
+                        .NotWritten = report.NotWritten,
+                        .Left = report.Left,
+                        .SavedData = QStringLiteral("saved configuration")};
+  if (!unconfirmed.isEmpty()) failure.Unconfirmed = unconfirmed;
+  ShowUserMessage(this, WriteFailureText(failure));
+}
+
+bool TMainForm::EncoderReadLocked() const { return WriteProtectRead && *WriteProtectRead != WriteAllowed; }
+
+void TMainForm::WarnIfWriteProtected() {
+  if (EncoderReadLocked()) ShowUserMessage(this, QStringLiteral("Encoder is write protected."));
 }
 
 std::optional<TConfigLayout> TMainForm::ServedLayout(const QString &operation) {

@@ -18,13 +18,19 @@ const QString FactoryResetQuestion = QStringLiteral(
     "Reset the complete encoder to factory settings?\r\nFilters, zero position, error map, auto-calibration "
     "will be reset!\r\nAre you sure?");
 const QString CounterCaption = QStringLiteral("New Multiturn counter");
+const QString PresetOperation = QStringLiteral("The multiturn preset");
+const QString ResetOperation = QStringLiteral("The factory reset");
+const QString CounterWords = QStringLiteral("the multiturn counter");
+const QString PresetWords = QStringLiteral("the preset command");
+const QString ResetWords = QStringLiteral("the factory reset command");
+const QString ResetUnconfirmed = QStringLiteral("the encoder may not have been reset to factory settings");
 
 }  // namespace
 
 void TMainForm::btnAC_NewMultiturnClick() {
   const TOperationScope operation(*this);
   if (!operation.started()) return;
-  const std::optional<TConfigLayout> layout = ServedLayout(QStringLiteral("The multiturn preset"));
+  const std::optional<TConfigLayout> layout = ServedLayout(PresetOperation);
   if (!layout) return;
 
   const QLineEdit *edit = *layout == TConfigLayout::C ? edOC_multiturn : edAC_multiturn;
@@ -34,18 +40,21 @@ void TMainForm::btnAC_NewMultiturnClick() {
   if (!counter.Value)
     return ShowUserMessage(this, CounterCaption + QStringLiteral(": enter a value. Nothing was sent."));
 
-  if (!ReadConfiguration()) return;
-  WarnIfWriteProtected(*layout);
+  if (!ReadConfiguration())
+    return ShowChangeFailure(PresetOperation, NothingSent({CounterWords, PresetWords}));
+  WarnIfWriteProtected();
   PresetMultiturn(*layout, quint32(*counter.Value));
 }
 
 bool TMainForm::PresetMultiturn(TConfigLayout layout, quint32 counter) {
-  if (PresetMultiturnCounter(layout, counter, RestartSteps().Supply) != TChangeOutcome::Done) {
-    ReportCommError();
-    return false;
+  TChangeReport report;
+  if (PresetMultiturnCounter(layout, counter, RestartSteps().Supply, &report) == TChangeOutcome::Done) {
+    ReportCommOk();
+    return true;
   }
-  ReportCommOk();
-  return true;
+  ReportCommError();
+  ShowChangeFailure(PresetOperation, report, QStringLiteral("the counter may not have been applied"));
+  return false;
 }
 
 // The present position becomes the new zero (PresetZero); this shows its reads, asks
@@ -73,7 +82,7 @@ void TMainForm::btnNivuxSetZeroClick() {
           },
       .ApproveWrite =
           [&](const TConfigValues &values) {
-            if (!ConfirmConfigurationWrite(*layout, values)) return false;
+            if (!ConfirmConfigurationWrite(values)) return false;
             busy.emplace();
             return true;
           },
@@ -124,14 +133,37 @@ void TMainForm::StopZeroPreset(const QString &reason) {
 void TMainForm::btnAC_ResetToFactoryClick() {
   const TOperationScope operation(*this);
   if (!operation.started()) return;
-  const std::optional<TConfigLayout> layout = ServedLayout(QStringLiteral("The factory reset"));
+  const std::optional<TConfigLayout> layout = ServedLayout(ResetOperation);
   if (!layout) return;
   if (!AskUser(this, FactoryResetQuestion)) return;
 
   const TBusyCursor busy;
-  if (!ReadConfiguration()) return;
-  WarnIfWriteProtected(*layout);
-  if (!ResetToFactorySettings(RestartSteps())) return ReportCommError();
-  if (!ReadConfiguration()) return;
+  if (!ReadConfiguration()) return ShowChangeFailure(ResetOperation, NothingSent({ResetWords}));
+  WarnIfWriteProtected();
+  TChangeReport report;
+  const TChangeOutcome outcome = ResetToFactorySettings(RestartSteps(), &report);
+  if (outcome == TChangeOutcome::NothingChanged) {
+    ReportCommError();
+    return ShowChangeFailure(ResetOperation, report);
+  }
+  if (!ReadConfiguration()) {
+    report = {.Written = {ResetWords},
+              .NotWritten = {},
+              .Left = TEncoderLeft::SaveUnconfirmed,
+              .Reason = CommErrorText};
+    return ShowChangeFailure(QStringLiteral("Reading the encoder back after the factory reset"), report,
+                             ResetUnconfirmed);
+  }
+  // A locked encoder takes the command and keeps its settings.
+  if (EncoderReadLocked())
+    return ShowUserMessage(this,
+                           QStringLiteral("Encoder is write protected: the reset to factory settings was "
+                                          "not carried out."));
+  if (outcome == TChangeOutcome::Unconfirmed)
+    return ShowChangeFailure(ResetOperation, report, ResetUnconfirmed);
   ShowUserMessage(this, QStringLiteral("Reset to factory settings is complete."), QMessageBox::Information);
+}
+
+TChangeReport TMainForm::NothingSent(const QStringList &notWritten) const {
+  return {.Written = {}, .NotWritten = notWritten, .Left = TEncoderLeft::Unchanged, .Reason = CommErrorText};
 }

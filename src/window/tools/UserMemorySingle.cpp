@@ -2,7 +2,6 @@
 // it back. The encoder-side steps are ReadUserByte and WriteUserByte.
 
 #include "link/U380_BiSS_bidirectional.h"
-#include "logic/config/ConfigFields.h"
 #include "operations/tools/UserMemoryOperations.h"
 #include "window/Main.h"
 #include "window/shell/OperationScope.h"
@@ -39,8 +38,7 @@ void TMainForm::btnUserMemWriteClick() {
   const TOperationScope scope(*this);
   if (!scope.started()) return;
   ReadConfiguration();
-  if (LocksEncoder(edAC_WriteProtect->text()))
-    ShowUserMessage(this, QStringLiteral("Encoder is write protected."));
+  WarnIfWriteProtected();
   lblUserMemVerifyStatus->setText(QStringLiteral("Verify ???"));
 
   const int bank = seUserMemBankSel->value();
