@@ -330,6 +330,7 @@ class TMainForm : public QMainWindow {
   QTableWidget *stgrBank = nullptr;
   QPushButton *btnBankRead = nullptr, *btnSaveAllBanks = nullptr;
   TLabel *lblSaveAllBanks = nullptr;
+  TLabel *lblBankReadResult = nullptr;  // the last read's result, which no tick overwrites
 
   // ==== Configuration and calibration (config/) =====================================
   // Reads the configuration registers of the encoder's layout into pages 7 and 11 and

@@ -71,9 +71,20 @@ class TestBanksPage : public QObject {
 
     w.seBankSelect->setValue(200);
     QVERIFY(GridEmpty(w.stgrBank));
-    QCOMPARE(w.lblStatus->text(), QStringLiteral("Bank 200 not available (selected: 4)"));
-    QCOMPARE(w.lblStatus->color(), Colors::LightRed);
     QVERIFY(w.EncoderConnected);
+
+    // The page keeps the refusal through the loop's ticks and a re-identification;
+    // the status panel keeps to the link.
+    for (int tick = 0; tick < 3; ++tick) sim.tick();
+    w.EncoderConnected = false;
+    sim.tick();
+    QVERIFY(w.EncoderConnected);
+    QCOMPARE(w.lblBankReadResult->text(), QStringLiteral("Bank 200 not available (selected: 4)"));
+    QCOMPARE(w.lblBankReadResult->color(), Colors::LightRed);
+    QVERIFY(w.lblStatus->text().startsWith(QLatin1String("Comm OK")));
+
+    w.seBankSelect->setValue(5);
+    QCOMPARE(w.lblBankReadResult->text(), QStringLiteral("Bank 5 read."));
   }
 
   void aFailedReadLeavesTheGridEmpty() {
@@ -87,6 +98,7 @@ class TestBanksPage : public QObject {
 
     w.btnBankReadClick();
     QVERIFY(GridEmpty(w.stgrBank));
+    QVERIFY(w.lblBankReadResult->text().startsWith(QLatin1String("Bank 0 could not be read: ")));
     QVERIFY(w.lblStatus->text().startsWith(QLatin1String("Error\r\n")));
     QCOMPARE(w.lblStatus->color(), Colors::LightRed);
     QVERIFY(w.EncoderConnected);

@@ -46,16 +46,21 @@ void TMainForm::CreateTabRegBanks() {
   CREATE(btnSaveAllBanks, "Save all banks", page);
   CREATE(Label13, "Bank Select", page);
   CREATE(lblSaveAllBanks, "...", page);
+  CREATE(lblBankReadResult, "...", page);
 
   styleSpinEdit(seBankSelect, 0, 255, 0);
   setPointSize(seBankSelect, 11);
   shapeBankGrid(stgrBank);
   for (QPushButton *button : {btnBankRead, btnSaveAllBanks}) styleButton(button);
+  styleOpaqueLabel(lblBankReadResult);
+  lblBankReadResult->setWordWrap(true);
+  lblBankReadResult->setFixedWidth(220);
 
   auto *grid = new QGridLayout(page);
   grid->addWidget(Label13, 0, 0);
   grid->addWidget(seBankSelect, 0, 1);
   grid->addWidget(btnBankRead, 0, 2);
+  grid->addWidget(lblBankReadResult, 0, 3);
   grid->addWidget(stgrBank, 1, 0, 3, 2);
   grid->addWidget(btnSaveAllBanks, 1, 2, Qt::AlignTop);
   grid->addWidget(lblSaveAllBanks, 2, 2, Qt::AlignTop);
