@@ -540,8 +540,13 @@ class TMainForm : public QMainWindow {
   // found: the standard registers, the maker's encoder and the pages of its family.
   bool ReadDirectRegisters();
   bool ShowIdentity(TIdentityRead read);
+  // The encoder identified last since the connection: one identified again keeps its
+  // pages and what they hold.
+  TConnectedEncoder LastIdentified;
   void ShowStandardRegisters();
-  void ShowMakersEncoder();
+  // newEncoder: another encoder than the one identified last, whose family's pages
+  // replace the ones shown.
+  void ShowMakersEncoder(bool newEncoder);
   void ShowFamilyPages();
   void CheckFirmware();
   bool FailDirectRead();

@@ -105,6 +105,11 @@ struct TSimulatedWindow {
     window.initTimer->stop();
   }
   void setModel(const std::function<void(sim::Model &)> &change) { server.withModel(change); }
+  // Another encoder of the same kind takes the place of the one on the line: only its
+  // BiSS serial number differs.
+  void replaceEncoder() {
+    setModel([](sim::Model &m) { m.setReg(0, 0x47, std::uint8_t(m.reg(0, 0x47) ^ 0x01)); });
+  }
 
   QTemporaryDir linkDirectory;
   sim::PtyServer server;

@@ -312,6 +312,7 @@ class TestConfigPages : public QObject {
     TMainForm &form = sim.window;
     form.edOC0_2E->setText(QStringLiteral("0x00"));
     form.edAC_WriteProtect->setText(QStringLiteral("0x00"));
+    sim.replaceEncoder();
     form.EncoderConnected = false;
     sim.tick();
     QVERIFY(form.EncoderConnected);

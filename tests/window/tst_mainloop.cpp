@@ -33,6 +33,8 @@ class TestMainLoop : public QObject {
   void logMemoKeepsTheLastLines();
   void reidentificationKeepsTheShownPage_data();
   void reidentificationKeepsTheShownPage();
+  void revealedPagesStayWithTheEncoder_data();
+  void revealedPagesStayWithTheEncoder();
   void userPageSwitchRestartsTheLoop();
   void lostPortHandsBackToDiscoveryAndReconnects();
   void frameLengthsSetTheScaling_data();
@@ -303,6 +305,54 @@ void TestMainLoop::reidentificationKeepsTheShownPage() {
   QVERIFY(window.EncoderConnected);
   QCOMPARE(window.Page->currentWidget(), shown);
   QCOMPARE(window.lblStatus->text(), QString("Comm OK"));
+}
+
+void TestMainLoop::revealedPagesStayWithTheEncoder_data() {
+  QTest::addColumn<QString>("change");  // what happens between the two identifications
+  QTest::addColumn<bool>("kept");
+  QTest::newRow("a lost reply, the same encoder") << "lost reply" << true;
+  QTest::newRow("another encoder of the same kind") << "other encoder" << false;
+  QTest::newRow("a new connection") << "new connection" << false;
+}
+
+// Pages revealed with Ctrl+A stay, with the page shown and what the pages hold, while
+// the encoder is the same; another encoder or connection starts from its family's pages.
+void TestMainLoop::revealedPagesStayWithTheEncoder() {
+  QFETCH(QString, change);
+  QFETCH(bool, kept);
+  TSimulatedWindow rig("nivux");
+  QVERIFY(rig.identify());
+  TMainForm &window = rig.window;
+  QTest::keyPress(&window, Qt::Key_Control);
+  QTest::keyPress(&window, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyRelease(&window, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyRelease(&window, Qt::Key_Control);
+  QVERIFY(window.Page->isTabVisible(window.Page->indexOf(window.TabRegBanks)));
+  window.SelectPage(window.TabRegBanks);
+  window.edAC_PosFiltVal->setText(QStringLiteral("123"));
+  ReplyTimeoutMs = 30;
+
+  if (change == QLatin1String("new connection")) {
+    QVERIFY(rig.connect());
+    QTest::qWait(2 * sim::Model::kDefaultBootDelayMs);  // the supply was switched off and on
+    rig.tick();
+    QVERIFY(window.EncoderConnected);
+  } else {
+    if (change == QLatin1String("other encoder")) rig.replaceEncoder();
+    rig.setModel([](sim::Model &m) { m.setFaults(sim::Faults{.dropProbability = 1.0}); });
+    window.LoopTimerTimer();
+    QVERIFY(!window.EncoderConnected);
+    rig.setModel([](sim::Model &m) { m.setFaults({}); });
+    window.LoopTimerTimer();
+    QVERIFY(window.EncoderConnected);
+  }
+
+  for (QWidget *page : {window.TabUserMem, window.TabRegBanks, window.tabTest})
+    QCOMPARE(window.Page->isTabVisible(window.Page->indexOf(page)), kept);
+  QCOMPARE(window.IsPageShown(window.TabRegBanks), kept);
+  QCOMPARE(window.edAC_PosFiltVal->text(), kept ? QStringLiteral("123") : QString());
+  QVERIFY(window.Page->isTabVisible(window.Page->indexOf(window.TabNivUXStatus)) ||
+          change == QLatin1String("new connection"));
 }
 
 void TestMainLoop::userPageSwitchRestartsTheLoop() {

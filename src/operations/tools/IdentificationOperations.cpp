@@ -35,6 +35,13 @@ TEncoderIdentity TConnectedEncoder::Identity() const {
           .ManufacturerId = texts.ManufacturerId};
 }
 
+bool TConnectedEncoder::SameEncoderAs(const TConnectedEncoder &other) const {
+  return IsMaker && other.IsMaker && !Signature.KVT_Serial.isEmpty() && Family == other.Family &&
+         Signature.KVT_Serial == other.Signature.KVT_Serial &&
+         Signature.KVT_PartNumber == other.Signature.KVT_PartNumber &&
+         Signature.SerialNumber == other.Signature.SerialNumber;
+}
+
 TEncoderPresence CheckEncoderPresence() {
   if (!ReadRegisters(ProfileIdRegister, 1)) return TEncoderPresence::Failed;
   return RegisterBuffer[0] != 0 ? TEncoderPresence::Answers : TEncoderPresence::Silent;

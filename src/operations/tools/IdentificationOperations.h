@@ -40,6 +40,9 @@ struct TConnectedEncoder {
   bool ProfileIsBP3() const { return StandardRegisters[0x42 - 0x40] == 0x62; }
   // The encoder as line 1 of the program's CSV files names it.
   TEncoderIdentity Identity() const;
+  // Whether both are the same maker's encoder, identified: the same family, part
+  // number and serial numbers (the maker's text and the BiSS one).
+  bool SameEncoderAs(const TConnectedEncoder &other) const;
 };
 
 // Register 0x42 reads other than 0 while an encoder answers on the line.

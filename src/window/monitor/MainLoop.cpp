@@ -102,8 +102,6 @@ void TMainForm::CheckEncoder(QByteArray &lastReply) {
   const TEncoderPresence presence = CheckEncoderPresence();
   if (presence != TEncoderPresence::Failed) pnl0x42->setText(RegisterHexText(RegisterBuffer[0]));
   if (presence == TEncoderPresence::Answers) {
-    // The encoder may be another one: nothing read from the last may be written to it.
-    ForgetConfiguration();
     ToggleCommLight();
     const auto identityRead = [this](TIdentityRead read) {
       if (ShowIdentity(read))

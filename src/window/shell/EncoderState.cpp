@@ -7,6 +7,7 @@
 
 void TMainForm::ResetEncoderState() {
   Encoder = {};
+  LastIdentified = {};
   EncoderSignature.EDS_Common_bank_num = NoBank;
   EncoderSignature.SCD_DataLength = 0;
   ResetDataSheetResults();

@@ -25,13 +25,16 @@ constexpr quint16 ZtDenominator = 10000;
 void TMainForm::btnReadDirectClick() { ReadDirectRegisters(); }
 
 bool TMainForm::ReadDirectRegisters() {
-  // The encoder may be another one: nothing read from the last may be written to it.
-  ForgetConfiguration();
   ToggleCommLight();
   return ShowIdentity(ReadEncoderIdentity(Encoder));
 }
 
 bool TMainForm::ShowIdentity(TIdentityRead read) {
+  // The same encoder identified again (a lost reply made the loop look for it) keeps
+  // what the pages hold and show; any other, or one not identified, may be another
+  // one: nothing read from the last may be written to it.
+  const bool same = read == TIdentityRead::Identified && Encoder.SameEncoderAs(LastIdentified);
+  if (!same) ForgetConfiguration();
   for (TPanel *panel : {pnl0x40, pnl0x41, pnl0x42, pnl0x44, pnl0x78, pnl0x7E, pnlKvtIdent, pnlKvtSerial,
                         pnlKvtExtSerial, pnlEncoderFWrev})
     panel->clear();
@@ -39,7 +42,10 @@ bool TMainForm::ShowIdentity(TIdentityRead read) {
   ShowStandardRegisters();
   if (read == TIdentityRead::SignatureFailed) return FailDirectRead();
   // A foreign encoder keeps the pages and derived values of the last one.
-  if (read == TIdentityRead::Identified) ShowMakersEncoder();
+  if (read == TIdentityRead::Identified) {
+    ShowMakersEncoder(!same);
+    LastIdentified = Encoder;
+  }
 
   if (IsNivUXFamily(EncoderFamily)) CheckFirmware();
   if (EncoderFamily == FamilyDeviceId) {
@@ -64,7 +70,7 @@ void TMainForm::ShowStandardRegisters() {
   lblManufIDTxt->setText(texts.Manufacturer);
 }
 
-void TMainForm::ShowMakersEncoder() {
+void TMainForm::ShowMakersEncoder(bool newEncoder) {
   const TEncoderSignature &signature = Encoder.Signature;
   pnlKvtSerial->setText(signature.KVT_Serial);
   pnlKvtIdent->setText(signature.KVT_PartNumber);
@@ -76,7 +82,8 @@ void TMainForm::ShowMakersEncoder() {
   AirGapN = Encoder.Derived.AirGap.N;
   if (Encoder.ClockMhz) EncClockMhz = *Encoder.ClockMhz;
 
-  ShowFamilyPages();
+  // The pages the user revealed, the page shown and the units stay with the encoder.
+  if (newEncoder) ShowFamilyPages();
 
   pnlEncoderFWrev->setText(signature.KVT_FWverStr);
   const QString identification =
