@@ -503,6 +503,8 @@ class TMainForm : public QMainWindow {
   void CreateAirGapSeries();
   // Parts of the position readout that the super-fast recording shows too.
   void ShowEncoderDisconnected();
+  // "ENCODER DISCONNECTED", or the busy text while a self-calibration may still run.
+  QString SilentEncoderText() const;
   void ShowFrameIndicators();
   void ShowPositionInUnits();
   // Recording: the main loop's step (false: its "e" query failed and the tick takes
@@ -624,6 +626,9 @@ class TMainForm : public QMainWindow {
   void ForgetSelfCalibration();
   quint32 SelfCalCounterStart = 0;
   bool SelfCalStarted = false;
+  // A wait ended before the encoder answered again: until it does, its silence is
+  // taken for a procedure still running, not for a lost encoder.
+  bool SelfCalMayBeRunning = false;
   quint32 SelfCalStatus = 0;
 
   // Sensor debug view and what it keeps between reads.

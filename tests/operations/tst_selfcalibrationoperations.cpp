@@ -35,13 +35,15 @@ TEncoderSignature Signature(sim::PtyServer &server) {
   return signature;
 }
 
-// A wait on the real clock that only sleeps, and counts the progress it was shown.
+// A wait on the real clock that only sleeps, and counts the progress it was shown;
+// it cancels when it has been shown cancelAfter times (0: never).
 struct TPlainWait {
   int progressShown = 0;
+  int cancelAfter = 0;
   TSelfCalWaitSteps steps() {
     return {.TickMs = [] { return quint32(QDateTime::currentMSecsSinceEpoch()); },
             .Wait = [](quint32 ms) { QThread::msleep(ms); },
-            .Progress = [this](quint32, quint32) { ++progressShown; }};
+            .Progress = [this](quint32, quint32) { return ++progressShown != cancelAfter; }};
   }
 };
 
@@ -82,7 +84,7 @@ class TestSelfCalibrationOperations : public QObject {
     TPlainWait wait;
     QElapsedTimer elapsed;
     elapsed.start();
-    QVERIFY(WaitForSelfCalibration(place, start.LimitMs, wait.steps()));
+    QCOMPARE(WaitForSelfCalibration(place, start.LimitMs, wait.steps()), TSelfCalWaitEnd::Answered);
     QVERIFY(elapsed.elapsed() >= 300);
     QVERIFY(elapsed.elapsed() < 3000);
     QVERIFY(wait.progressShown >= 2);
@@ -108,11 +110,38 @@ class TestSelfCalibrationOperations : public QObject {
     TPlainWait wait;
     QElapsedTimer elapsed;
     elapsed.start();
-    QVERIFY(!WaitForSelfCalibration(place, 300, wait.steps()));
+    QCOMPARE(WaitForSelfCalibration(place, 300, wait.steps()), TSelfCalWaitEnd::TimeLimit);
     QVERIFY(elapsed.elapsed() >= 300);
     QVERIFY(elapsed.elapsed() < 2000);
     TSelfCalReading reading;
     QCOMPARE(ReadSelfCalibration(place, true, reading), TSelfCalReadOutcome::Busy);
+  }
+
+  // The front end may end the wait, and a port that fails ends it at once: neither
+  // waits for the limit, and a lost interface is no busy encoder.
+  void theWaitEndsEarly_data() {
+    QTest::addColumn<bool>("unplug");
+    QTest::newRow("cancelled") << false;
+    QTest::newRow("interface lost") << true;
+  }
+  void theWaitEndsEarly() {
+    QFETCH(bool, unplug);
+    TSimulatedLink link(Calibrating("nivux", 30));
+    QVERIFY(link.open());
+    const TSelfCalStatusPlace place = *SelfCalStatusPlace(FamilyNivUX);
+    quint8 counter = 0;
+    QVERIFY(StartSelfCalibration(place, {}, {}, counter));
+    TPlainWait wait;
+    if (unplug)
+      link.server.unplug();
+    else
+      wait.cancelAfter = 3;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QCOMPARE(WaitForSelfCalibration(place, 20000, wait.steps()),
+             unplug ? TSelfCalWaitEnd::InterfaceLost : TSelfCalWaitEnd::Cancelled);
+    QVERIFY(elapsed.elapsed() < 3000);
+    QCOMPARE(wait.progressShown, unplug ? 1 : 3);
   }
 
   // The results lie in bank 0 whatever bank another tool left selected.

@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 #include "FormInternals.h"
@@ -90,28 +91,81 @@ class TestCalibrationPage : public QObject {
             w.lblAselfCalResult->text());
   }
 
-  // The limit ends the wait while the encoder still calibrates: the configuration read
-  // that follows fails, and the page says so.
+  // The limit ends the wait while the encoder still calibrates: the page says so and
+  // lights its Timeout lamp, the readout calls the encoder busy, not lost, and the
+  // parameters stay for the next start, also when the encoder is identified again.
   void theTimeLimitEndsTheWait() {
     TSimulatedWindow sim(Calibrating("nivux", 30));
     OpenCalibration(sim);
     TMainForm &w = sim.window;
+    w.edACAL_arc->setText(QStringLiteral("270"));
     w.edACAL_timeout->setText(QStringLiteral("1"));
+    TMessageCatcher catcher;
     QElapsedTimer elapsed;
     elapsed.start();
     w.btnAC_StartCal->click();
     QVERIFY(elapsed.elapsed() >= 1050);
     QVERIFY(elapsed.elapsed() < 5000);
-    QVERIFY(w.lblStatus->text().startsWith(QLatin1String("Error\r\n")));
-    QCOMPARE(w.lblStatus->color(), Colors::LightRed);
-    QVERIFY(!w.EncoderConnected);
-    QCOMPARE(LitLamps(w), QStringList());
+    QCOMPARE(
+        catcher.texts,
+        QStringList{"Self-calibration did not finish within 1 s; the encoder may still be calibrating."});
+    QCOMPARE(LitLamps(w), QStringList{"Timeout - 1 seconds expired"});
+    QCOMPARE(w.pnlAselfCalTimeout->color(), Colors::Red);
     QVERIFY(w.btnAC_StartCal->isEnabled());
 
-    // Still busy: the live status changes nothing.
-    sim.window.EncoderConnected = true;
+    // Still busy: the live status changes nothing, and the encoder is not called lost.
+    ReplyTimeoutMs = 100;
+    for (int tick = 0; tick < 3; ++tick) sim.tick();
+    QCOMPARE(w.lblPosUnit->text(), QStringLiteral("ENCODER BUSY (SELF-CALIBRATION)"));
+    QCOMPARE(w.pnlAselfCalTimeout->color(), Colors::Red);
+
+    // Done at last: the same encoder is identified again and keeps the parameters.
+    sim.setModel([](sim::Model &m) { m.setClock([] { return 1e6; }); });
     sim.tick();
-    QCOMPARE(LitLamps(w), QStringList());
+    QVERIFY(w.EncoderConnected);
+    sim.tick();
+    QCOMPARE(w.edACAL_arc->text(), QStringLiteral("270"));
+    QCOMPARE(w.edACAL_timeout->text(), QStringLiteral("1"));
+    QVERIFY(w.lblPosUnit->text().endsWith(QLatin1String(" deg")));
+  }
+
+  // Cancel (here Esc) ends the wait at once, and says that the procedure goes on; a
+  // lost interface ends it at once too, and is reported as such.
+  void theWaitEndsEarly_data() {
+    QTest::addColumn<bool>("unplug");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("Esc") << false
+                         << "The wait for the self-calibration was ended. The encoder's procedure is not";
+    QTest::newRow("interface lost") << true
+                                    << "The interface was lost while waiting for the self-calibration";
+  }
+  void theWaitEndsEarly() {
+    QFETCH(bool, unplug);
+    QFETCH(QString, message);
+    TSimulatedWindow sim(Calibrating("nivux", 30));
+    OpenCalibration(sim);
+    TMainForm &w = sim.window;
+    w.edACAL_timeout->setText(QStringLiteral("20"));
+    TMessageCatcher catcher;
+    bool dialogShown = false;
+    QTimer::singleShot(400, &w, [&] {
+      QWidget *dialog = QApplication::activeModalWidget();
+      dialogShown = dialog && dialog->objectName() == QLatin1String("SelfCalibrationWait");
+      if (unplug)
+        sim.server.unplug();
+      else if (dialog)
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    QElapsedTimer elapsed;
+    elapsed.start();
+    w.btnAC_StartCal->click();
+    QVERIFY(dialogShown);
+    QVERIFY(elapsed.elapsed() < 3000);
+    QCOMPARE(catcher.texts.size(), 1);
+    QVERIFY2(catcher.texts[0].startsWith(message), qPrintable(catcher.texts[0]));
+    QCOMPARE(w.initTimer->isActive(), unplug);
+    QCOMPARE(w.LoopTimer->isActive(), false);
+    if (unplug) QVERIFY(w.lblStatus->text().startsWith(QLatin1String("Error")));
   }
 
   void aTimeoutOutcomeLightsItsLamp() {

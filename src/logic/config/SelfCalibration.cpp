@@ -224,6 +224,26 @@ QString SelfCalTimeoutCaption(quint32 limitMs) {
   return QStringLiteral("Timeout - %1 seconds expired").arg(limitMs / 1000);
 }
 
+QString SelfCalWaitText(quint32 limitMs) {
+  return QStringLiteral(
+             "Waiting up to %1 s for the encoder's self-calibration.\nCancel (or Esc) ends the wait only: "
+             "the "
+             "encoder's procedure is not stopped by it.")
+      .arg(limitMs / 1000);
+}
+
+QString SelfCalTimeLimitText(quint32 limitMs) {
+  return QStringLiteral("Self-calibration did not finish within %1 s; the encoder may still be calibrating.")
+      .arg(limitMs / 1000);
+}
+
+QString SelfCalCancelledText() {
+  return QStringLiteral(
+      "The wait for the self-calibration was ended. The encoder's procedure is not stopped by it: the "
+      "encoder "
+      "may still be calibrating, and the page shows its status once it answers again.");
+}
+
 bool SelfCalWithinLimit(quint32 startMs, quint32 nowMs, quint32 limitMs) {
   return quint32(nowMs - startMs) <= limitMs;
 }

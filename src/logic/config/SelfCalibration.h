@@ -138,6 +138,15 @@ TSelfCalStart ParseSelfCalStart(const TSelfCalParameterPlaces &places, const QSt
 // "Timeout - " + the limit in whole seconds + " seconds expired".
 QString SelfCalTimeoutCaption(quint32 limitMs);
 
+// What the user is told while the start waits, and when the wait ends without an
+// answer: the time limit (in the caption's whole seconds) passed, or the user ended
+// the wait. Neither stops the encoder's procedure.
+QString SelfCalWaitText(quint32 limitMs);
+QString SelfCalTimeLimitText(quint32 limitMs);
+QString SelfCalCancelledText();
+// The position readout of an encoder that may still be calibrating.
+inline const QString SelfCalBusyText = QStringLiteral("ENCODER BUSY (SELF-CALIBRATION)");
+
 // The wait on a 32-bit millisecond tick that wraps: the elapsed time is the difference
 // in unsigned arithmetic.
 bool SelfCalWithinLimit(quint32 startMs, quint32 nowMs, quint32 limitMs);

@@ -43,19 +43,27 @@ bool StartSelfCalibration(const TSelfCalStatusPlace &statusPlace, const TSelfCal
   return true;
 }
 
-bool WaitForSelfCalibration(const TSelfCalStatusPlace &place, quint32 limitMs,
-                            const TSelfCalWaitSteps &steps) {
+TSelfCalWaitEnd WaitForSelfCalibration(const TSelfCalStatusPlace &place, quint32 limitMs,
+                                       const TSelfCalWaitSteps &steps) {
   const quint32 startMs = steps.TickMs();
-  bool answered = false;
+  TSelfCalWaitEnd end = TSelfCalWaitEnd::TimeLimit;
   do {
-    steps.Progress(startMs, steps.TickMs());
+    if (!steps.Progress(startMs, steps.TickMs())) {
+      end = TSelfCalWaitEnd::Cancelled;
+      break;
+    }
     quint32 raw = 0;
-    answered = ReadSelfCalStatus(place, raw);
+    if (ReadSelfCalStatus(place, raw)) {
+      end = TSelfCalWaitEnd::Answered;
+      break;
+    }
+    // A busy encoder leaves the interface answering TIMEOUT; a port that fails is gone.
+    if (EncoderPosition.ErrComm < TransactTimeout) return TSelfCalWaitEnd::InterfaceLost;
     steps.Wait(PollMs);
-  } while (!answered && SelfCalWithinLimit(startMs, steps.TickMs(), limitMs));
+  } while (SelfCalWithinLimit(startMs, steps.TickMs(), limitMs));
   steps.Wait(PollMs);
   PurgePort(InterfacePort);
-  return answered;
+  return end;
 }
 
 TSelfCalReadOutcome ReadSelfCalibration(const TSelfCalStatusPlace &place, bool withResults,

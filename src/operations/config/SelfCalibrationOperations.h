@@ -24,14 +24,23 @@ bool StartSelfCalibration(const TSelfCalStatusPlace &statusPlace, const TSelfCal
 struct TSelfCalWaitSteps {
   std::function<quint32()> TickMs;       // a millisecond tick count, which may wrap
   std::function<void(quint32 ms)> Wait;  // a pause with the front end alive
-  std::function<void(quint32 startMs, quint32 nowMs)> Progress;
+  // Told the time so far before every poll; false ends the wait (the user cancelled).
+  std::function<bool(quint32 startMs, quint32 nowMs)> Progress;
 };
 
-// Polls the status every 100 ms until the encoder answers again or limitMs have passed
-// since the wait began; then pauses 100 ms and discards what the interface still
-// sends. True when the encoder answered.
-bool WaitForSelfCalibration(const TSelfCalStatusPlace &place, quint32 limitMs,
-                            const TSelfCalWaitSteps &steps);
+enum class TSelfCalWaitEnd {
+  Answered,       // the encoder answers again: the procedure has ended
+  TimeLimit,      // the limit passed while it still did not answer: it may still be calibrating
+  Cancelled,      // the front end ended the wait; the encoder's procedure goes on
+  InterfaceLost,  // the port failed (CommErrorText says why): nothing more can be read
+};
+
+// Polls the status every 100 ms until the encoder answers again, limitMs have passed
+// since the wait began, the front end cancels or the interface is lost (at once, not
+// taken for a busy encoder); then, unless the interface is lost, pauses 100 ms and
+// discards what the interface still sends.
+TSelfCalWaitEnd WaitForSelfCalibration(const TSelfCalStatusPlace &place, quint32 limitMs,
+                                       const TSelfCalWaitSteps &steps);
 
 // One reading of the live display: the raw status and, where the encoder reports them,
 // the results.

@@ -1,8 +1,12 @@
 // The start of the encoder's self-calibration on page 9: the two parameters are checked
 // before anything is written, then written, the procedure counter taken and the command
 // sent (StartSelfCalibration); the wait keeps the window alive while the encoder
-// answers nothing, and the configuration read that follows gives the final status.
+// answers nothing, and the user may end it. An encoder that answers again is read;
+// one that does not may still be calibrating, which the window says rather than
+// taking it for lost; a lost interface ends the wait at once.
 
+#include "link/U380_BiSS_bidirectional.h"
+#include "logic/Colors.h"
 #include "operations/config/SelfCalibrationOperations.h"
 #include "window/Main.h"
 #include "window/shell/OperationScope.h"
@@ -11,7 +15,9 @@
 
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
 
 #include <chrono>
 
@@ -56,12 +62,49 @@ void TMainForm::btnAC_StartCalClick() {
   progBarCal->setValue(0);
 
   btnAC_StartCal->setEnabled(false);
+  // The page control is disabled while the operation runs: the wait's own dialog
+  // carries its Cancel, which Esc presses too.
+  QProgressDialog wait(SelfCalWaitText(start.LimitMs), QStringLiteral("Cancel"), 0, progBarCal->maximum(),
+                       this);
+  wait.setObjectName(QStringLiteral("SelfCalibrationWait"));
+  wait.setWindowTitle(QString::fromLatin1(ApplicationTitle));
+  wait.setWindowModality(Qt::WindowModal);
+  wait.setMinimumDuration(0);
+  wait.setAutoClose(false);
+  wait.setAutoReset(false);
+  wait.show();
   const TSelfCalWaitSteps steps{
-      .TickMs = TickCountMs, .Wait = WaitMs, .Progress = [this](quint32 startMs, quint32 nowMs) {
-        progBarCal->setValue(SelfCalProgress(startMs, nowMs, progBarCal->maximum()));
+      .TickMs = TickCountMs, .Wait = WaitMs, .Progress = [this, &wait](quint32 startMs, quint32 nowMs) {
+        const int progress = SelfCalProgress(startMs, nowMs, progBarCal->maximum());
+        progBarCal->setValue(progress);
+        wait.setValue(progress);
+        return !wait.wasCanceled();
       }};
-  WaitForSelfCalibration(*statusPlace, start.LimitMs, steps);
-  // An encoder still busy when the limit has passed fails this read, which reports it.
-  ReadConfiguration();
+  const TSelfCalWaitEnd end = WaitForSelfCalibration(*statusPlace, start.LimitMs, steps);
+  wait.close();
   btnAC_StartCal->setEnabled(true);
+  switch (end) {
+    case TSelfCalWaitEnd::Answered:
+      ReadConfiguration();
+      return;
+    case TSelfCalWaitEnd::TimeLimit:
+      // Not a lost encoder: the page keeps its parameters for the next start.
+      SelfCalMayBeRunning = true;
+      pnlAselfCalTimeout->setColor(Colors::Red);
+      return ShowUserMessage(this, SelfCalTimeLimitText(start.LimitMs));
+    case TSelfCalWaitEnd::Cancelled:
+      SelfCalMayBeRunning = true;
+      return ShowUserMessage(this, SelfCalCancelledText(), QMessageBox::Information);
+    case TSelfCalWaitEnd::InterfaceLost:
+      break;
+  }
+  // Discovery takes the link over, as after the main loop's own lost port.
+  const QString reason = CommErrorText.simplified();
+  ReportCommError();
+  LoopTimer->stop();
+  initTimer->start();
+  ShowUserMessage(this,
+                  QStringLiteral("The interface was lost while waiting for the self-calibration (%1). "
+                                 "The program looks for it again; the encoder may still be calibrating.")
+                      .arg(reason));
 }

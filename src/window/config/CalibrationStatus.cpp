@@ -81,6 +81,7 @@ void TMainForm::GreySelfCalLamps() {
 void TMainForm::ForgetSelfCalibration() {
   SelfCalCounterStart = 0;
   SelfCalStarted = false;
+  SelfCalMayBeRunning = false;
   SelfCalStatus = 0;
   GreySelfCalLamps();
   pnlAselfCalTimeout->setText(DefaultTimeoutCaption);

@@ -5,6 +5,7 @@
 
 #include "link/U380_BiSS_bidirectional.h"
 #include "logic/Colors.h"
+#include "logic/config/SelfCalibration.h"
 #include "logic/monitor/PositionReadout.h"
 #include "logic/tools/EncoderData.h"
 #include "operations/tools/IdentificationOperations.h"
@@ -124,7 +125,11 @@ void TMainForm::CheckEncoder(QByteArray &lastReply) {
   WaitMs(DrainDelayMs);
   ReceiveReply(InterfacePort, DrainLength, lastReply);
   PurgePort(InterfacePort);
-  lblPosUnit->setText(EncoderDisconnectedText);
+  lblPosUnit->setText(SilentEncoderText());
+}
+
+QString TMainForm::SilentEncoderText() const {
+  return SelfCalMayBeRunning ? SelfCalBusyText : EncoderDisconnectedText;
 }
 
 void TMainForm::ShowPositionTimeout() {
@@ -143,9 +148,7 @@ void TMainForm::ShowPositionTimeout() {
 
 void TMainForm::ShowEncoderDisconnected() {
   EncoderConnected = false;
-  lblPosMT->setText(EncoderDisconnectedText);
-  lblPosST->setText(EncoderDisconnectedText);
-  lblPosUnit->setText(EncoderDisconnectedText);
+  for (TLabel *label : {lblPosMT, lblPosST, lblPosUnit}) label->setText(SilentEncoderText());
   pnlEncErr->setColor(Colors::buttonFace());
   pnlEncWarn->setColor(Colors::buttonFace());
 }
@@ -153,6 +156,7 @@ void TMainForm::ShowEncoderDisconnected() {
 void TMainForm::ShowPositionFrame() {
   const TEncoderPosition &frame = EncoderPosition;
   WAR_DisconnectCounter = 0;
+  SelfCalMayBeRunning = false;
   lblRxBin->setText(frame.RxBinDebug);
   lblPosMT->setText(EncoderMTmaxCount >= 2 ? QString::number(frame.MT_value) : QString());
   lblPosST->setText(QString::number(frame.ST_value));
