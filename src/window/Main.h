@@ -501,6 +501,11 @@ class TMainForm : public QMainWindow {
   void RestartLoopUnlessCycling();
   // Creates the air-gap chart's series (called while page 6 is built).
   void CreateAirGapSeries();
+  // With the encoder supply off nothing shown is live: the readout greyed, "Supply
+  // OFF", the frame lamps neutral, until a reading arrives again.
+  void ShowReadoutStale();
+  void SetReadoutLive(bool live);
+  bool ReadoutLive = true;
   // Parts of the position readout that the super-fast recording shows too.
   void ShowEncoderDisconnected();
   // "ENCODER DISCONNECTED", or the busy text while a self-calibration may still run.

@@ -8,6 +8,7 @@
 #include "logic/Colors.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
@@ -35,6 +36,7 @@ class TestMainLoop : public QObject {
   void reidentificationKeepsTheShownPage();
   void revealedPagesStayWithTheEncoder_data();
   void revealedPagesStayWithTheEncoder();
+  void supplyOffShowsNothingLive();
   void userPageSwitchRestartsTheLoop();
   void lostPortHandsBackToDiscoveryAndReconnects();
   void frameLengthsSetTheScaling_data();
@@ -353,6 +355,48 @@ void TestMainLoop::revealedPagesStayWithTheEncoder() {
   QCOMPARE(window.edAC_PosFiltVal->text(), kept ? QStringLiteral("123") : QString());
   QVERIFY(window.Page->isTabVisible(window.Page->indexOf(window.TabNivUXStatus)) ||
           change == QLatin1String("new connection"));
+}
+
+namespace {
+
+void PressCtrlAnd(TMainForm &window, Qt::Key key) {
+  QTest::keyPress(&window, Qt::Key_Control);
+  QTest::keyPress(&window, key, Qt::ControlModifier);
+  QTest::keyRelease(&window, key, Qt::ControlModifier);
+  QTest::keyRelease(&window, Qt::Key_Control);
+}
+
+}  // namespace
+
+// After Ctrl+2 the last position is no reading: it is greyed under "Supply OFF", the
+// lamps neutral and the status no "Comm OK", until a reading arrives again.
+void TestMainLoop::supplyOffShowsNothingLive() {
+  TSimulatedWindow rig("nivux");
+  QVERIFY(rig.identify());
+  TMainForm &window = rig.window;
+  rig.setModel([](sim::Model &m) { m.setFrameWarning(true); });
+  rig.tick();
+  QCOMPARE(window.pnlEncWarn->color(), Colors::Orange);
+  QVERIFY(window.lblPosUnit->isEnabled());
+
+  PressCtrlAnd(window, Qt::Key_2);
+  QVERIFY(!window.LoopTimer->isActive());
+  QCOMPARE(window.lblPosUnit->text(), QString("Supply OFF"));
+  for (const QWidget *readout : std::initializer_list<const QWidget *>{window.lblPosUnit, window.lblPosMT,
+                                                                       window.lblPosST, window.gReadoutData})
+    QVERIFY(!readout->isEnabled());
+  for (const TPanel *lamp : {window.pnlEncErr, window.pnlEncWarn, window.pnlCRCerror})
+    QCOMPARE(lamp->color(), Colors::buttonFace());
+  QCOMPARE(window.lblStatus->text(), QString("Encoder supply OFF"));
+  QCOMPARE(window.lblStatus->color(), Colors::buttonFace());
+
+  PressCtrlAnd(window, Qt::Key_1);
+  QVERIFY(!window.lblPosUnit->isEnabled());  // switched on, but nothing read yet
+  rig.tick();
+  QVERIFY(window.lblPosUnit->isEnabled());
+  QVERIFY(window.lblPosUnit->text().endsWith(" deg"));
+  QCOMPARE(window.pnlEncWarn->color(), Colors::Orange);
+  QCOMPARE(window.lblStatus->text(), QString("Comm OK"));
 }
 
 void TestMainLoop::userPageSwitchRestartsTheLoop() {

@@ -24,8 +24,12 @@ QString SendLinkCommand(const QByteArray &command) {
 
 void TMainForm::rgEncoderPowerClick() {
   QByteArray reply;
-  SupplyStatus = SwitchEncoderSupply(rgEncoderPower->itemIndex() == 0, reply);
+  const bool on = rgEncoderPower->itemIndex() == 0;
+  SupplyStatus = SwitchEncoderSupply(on, reply);
   lblEncoderPowerResult->setText(ReplyText(SupplyStatus, reply));
+  // Nothing shown is live until the next reading, whoever switched the supply off
+  // (Ctrl+2, the power-cycling test, a restart).
+  if (!on) ShowReadoutStale();
 }
 
 bool TMainForm::SwitchSupplyControl(bool on) {

@@ -13,6 +13,7 @@
 #include "window/shell/Orodja.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
@@ -95,6 +96,7 @@ bool TMainForm::ReadInterfaceStatus(QByteArray &lastReply) {
     readout.Label->setText(readout.Label == lblRXi ? InterfaceStatusText(lastReply)
                                                    : QString::fromLatin1(lastReply));
   }
+  SetReadoutLive(true);
   return true;
 }
 
@@ -125,6 +127,7 @@ void TMainForm::CheckEncoder(QByteArray &lastReply) {
   WaitMs(DrainDelayMs);
   ReceiveReply(InterfacePort, DrainLength, lastReply);
   PurgePort(InterfacePort);
+  SetReadoutLive(true);
   lblPosUnit->setText(SilentEncoderText());
 }
 
@@ -148,6 +151,7 @@ void TMainForm::ShowPositionTimeout() {
 
 void TMainForm::ShowEncoderDisconnected() {
   EncoderConnected = false;
+  SetReadoutLive(true);
   for (TLabel *label : {lblPosMT, lblPosST, lblPosUnit}) label->setText(SilentEncoderText());
   pnlEncErr->setColor(Colors::buttonFace());
   pnlEncWarn->setColor(Colors::buttonFace());
@@ -179,12 +183,33 @@ void TMainForm::ShowFrameIndicators() {
 }
 
 void TMainForm::ShowPositionInUnits() {
+  SetReadoutLive(true);
   const TEncoderPosition &frame = EncoderPosition;
   // Without multiturn bits the frame leaves MT_value as an earlier frame set it.
   const qint32 multiturn = EncoderMTmaxCount >= 2 ? frame.MT_value : 0;
   EncoderPosition_cnt = PositionInCounts(multiturn, frame.ST_value, CountsPerRevolution(SingleturnBits));
   EncoderPosition_unit = EncoderPosition_cnt * EncoderResolution;
   lblPosUnit->setText(PositionUnitText(EncoderPosition_unit, edUnit->text()));
+}
+
+void TMainForm::ShowReadoutStale() {
+  SetReadoutLive(false);
+  lblPosUnit->setText(QStringLiteral("Supply OFF"));
+  for (TPanel *lamp : {pnlEncErr, pnlEncWarn, pnlCRCerror}) lamp->setColor(Colors::buttonFace());
+  // The link's state: the interface confirmed the supply off. A command that failed
+  // leaves the failure shown.
+  if (SupplyStatus != TransactOk) return;
+  lblStatus->setText(QStringLiteral("Encoder supply OFF"));
+  lblStatus->setColor(Colors::buttonFace());
+}
+
+void TMainForm::SetReadoutLive(bool live) {
+  if (ReadoutLive == live) return;
+  ReadoutLive = live;
+  // Greyed, the last values read stay visible as what they are: old.
+  for (QWidget *readout :
+       std::initializer_list<QWidget *>{lblPosUnit, lblPosMT, lblPosST, lblPosRX, lblRxBin, gReadoutData})
+    readout->setEnabled(live);
 }
 
 void TMainForm::FinishLoopTick() {
