@@ -21,7 +21,7 @@ void TMainForm::CreateHeader() {
   setFixedBackground(pnl1Top, Colors::White);
 
   CREATE(gInterfaceInfo, "Interface info", pnl1Top);
-  gInterfaceInfo->setGeometry(8, 2, 610, 80);
+  gInterfaceInfo->setGeometry(8, 2, 610, WindowGeometry::HeaderRect.height() - 4);
   CREATE(lblComPort, "Com Port", gInterfaceInfo);
   CREATE(lblInterfaceVer, "Interface Version", gInterfaceInfo);
   setPointSize(lblComPort, 10);
@@ -52,19 +52,20 @@ void TMainForm::CreateHeader() {
   info->setVerticalSpacing(2);
   info->addWidget(lblComPort, 0, 0);
   info->addWidget(lblInterfaceVer, 1, 0);
-  info->addWidget(lblStatus, 0, 1, 2, 1);
+  info->addWidget(lblStatus, 0, 1, 3, 1, Qt::AlignTop);
   // The counts while an interface is connected, the reasons while none answers.
-  info->addWidget(lblLinkCounters, 2, 0, 1, 2);
-  info->addWidget(lblSearchHint, 2, 0, 1, 2);
+  info->addWidget(lblLinkCounters, 2, 0, Qt::AlignTop);
+  info->addWidget(lblSearchHint, 2, 0, Qt::AlignTop);
+  info->setRowStretch(2, 1);
   lblLinkCounters->setVisible(false);
   info->setColumnStretch(0, 1);
 
   CREATE(pnlComm, QString(), pnl1Top);
-  pnlComm->setGeometry(626, 35, 14, 14);
+  pnlComm->setGeometry(626, 43, 14, 14);
   pnlComm->setColor(Colors::CommDark);
 
   CREATE(Image1, QString(), pnl1Top);
-  Image1->setGeometry(650, 6, 144, 72);
+  Image1->setGeometry(650, 14, 144, 72);
   Image1->setPixmap(LumivatraLogo());
   Image1->setScaledContents(true);
   Image1->setCursor(Qt::PointingHandCursor);

@@ -19,7 +19,8 @@ inline constexpr int ProductionPanelHeight = 120;
 inline constexpr int RightColumnLeft = Margin + PageWidth + ColumnGap;
 inline constexpr int FullWidth = RightColumnLeft + RightColumnWidth + Margin;
 
-inline constexpr QRect HeaderRect{0, 0, FullWidth, 84};
+// The header has room for three lines of reasons while no interface answers.
+inline constexpr QRect HeaderRect{0, 0, FullWidth, 100};
 inline constexpr QRect OrangeStripRect{0, HeaderRect.bottom() + 1, FullWidth, 6};
 inline constexpr QRect PositionStripRect{Margin, OrangeStripRect.bottom() + 1, PageWidth, 56};
 inline constexpr QRect PageRect{Margin, PositionStripRect.bottom() + 1, PageWidth, PageHeight};
