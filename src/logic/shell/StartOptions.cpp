@@ -103,8 +103,7 @@ TStartOptions ParseStartOptions(const QStringList &arguments, const QStringList 
 
 QString StartOptionsHelp(const QStringList &profiles) {
   return QStringLiteral(
-             "Usage: lumivatra [--simulate [PROFILE] [--fw A.B.C.D] [--part TEXT]] [--port PATH]\n"
-             "                 [--log-file PATH] [--screenshot FILE [--quit-after MS]] [/PROIZVODNJA]\n"
+             "Usage: lumivatra [OPTION]... [/PROIZVODNJA]\n"
              "Service, diagnostic and configuration tool for BiSS C encoders on the U380-4K interface.\n"
              "\n"
              "  --simulate [PROFILE]  serve the built-in U380-4K simulator and connect to it\n"
