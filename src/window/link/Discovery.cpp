@@ -85,12 +85,13 @@ bool TMainForm::FindInterface() {
       qInfo().noquote() << PortProblemText(probe.Port, *probe.Problem, probe.Reply, probe.Holders);
   }
   const bool found = search.Port != InvalidPortHandle;
-  if (!found) ShowSearchHint(search.Probes);
   if (found) {
     InterfacePort = search.Port;
     lblComPort->setText(search.PortName);
     lblInterfaceVer->setText(QString::fromLatin1(search.Version));
     ShowInterfaceChoice(InterfacePorts(search));
+  } else {
+    ShowSearchHint(search.Probes);
   }
   // A search after this connection is lost tells everything again.
   PortProblemsTold = found ? QHash<QString, TPortProblem>() : problems;
