@@ -12,6 +12,8 @@ class TestStartOptions : public QObject {
   void parse();
   void simulatedEncoder();
   void unknownOptionIsNamed();
+  void paths_data();
+  void paths();
   void versionAndHelp_data();
   void versionAndHelp();
 };
@@ -92,6 +94,34 @@ void TestStartOptions::simulatedEncoder() {
 void TestStartOptions::unknownOptionIsNamed() {
   const TStartOptions options = ParseStartOptions({"--simulat"}, {"nivux"});
   QVERIFY(options.Error.contains(QLatin1String("--simulat")));
+}
+
+void TestStartOptions::paths_data() {
+  QTest::addColumn<QStringList>("arguments");
+  QTest::addColumn<QString>("port");
+  QTest::addColumn<QString>("logFile");
+  QTest::addColumn<bool>("error");
+  QTest::newRow("port") << QStringList{"--port", "/dev/ttyACM3", "/PROIZVODNJA"} << "/dev/ttyACM3"
+                        << "" << false;
+  QTest::newRow("log file") << QStringList{"--log-file", "run.log"} << ""
+                            << "run.log" << false;
+  QTest::newRow("both, with the simulator")
+      << QStringList{"--simulate", "--log-file", "/tmp/a b.log", "--port", "/tmp/u380"} << "/tmp/u380"
+      << "/tmp/a b.log" << false;
+  QTest::newRow("port without path") << QStringList{"--port"} << ""
+                                     << "" << true;
+  QTest::newRow("log file without path") << QStringList{"--log-file"} << ""
+                                         << "" << true;
+  QTest::newRow("an option is no path") << QStringList{"--port", "--simulate"} << ""
+                                        << "" << true;
+}
+
+void TestStartOptions::paths() {
+  QFETCH(QStringList, arguments);
+  const TStartOptions options = ParseStartOptions(arguments, {"nivux"});
+  QTEST(options.Port, "port");
+  QTEST(options.LogFile, "logFile");
+  QTEST(!options.Error.isEmpty(), "error");
 }
 
 void TestStartOptions::versionAndHelp_data() {

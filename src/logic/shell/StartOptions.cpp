@@ -78,6 +78,13 @@ TStartOptions ParseStartOptions(const QStringList &arguments, const QStringList 
     } else if (argument == QLatin1String("--part")) {
       options.PartNumber = hasNext ? arguments[++i] : QString();
       if (options.PartNumber.isEmpty()) fail(QStringLiteral("--part needs a part number"));
+    } else if (argument == QLatin1String("--port") || argument == QLatin1String("--log-file")) {
+      const bool port = argument == QLatin1String("--port");
+      QString &path = port ? options.Port : options.LogFile;
+      path = hasNext && !IsLongOption(arguments[i + 1]) ? arguments[++i] : QString();
+      if (path.isEmpty())
+        fail(argument + (port ? QStringLiteral(" needs the path of a serial port")
+                              : QStringLiteral(" needs the path of a file")));
     } else if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
       options.Help = true;
     } else if (argument == QLatin1String("--version")) {
@@ -96,8 +103,9 @@ TStartOptions ParseStartOptions(const QStringList &arguments, const QStringList 
 
 QString StartOptionsHelp(const QStringList &profiles) {
   return QStringLiteral(
-             "Usage: lumivatra [--simulate [PROFILE] [--fw A.B.C.D] [--part TEXT]]\n"
-             "                 [--screenshot FILE [--quit-after MS]] [/PROIZVODNJA]\n"
+             "Usage: lumivatra [OPTION]... [/PROIZVODNJA]\n"
+             "Service, diagnostic and configuration tool for BiSS C encoders on the U380-4K interface.\n"
+             "\n"
              "  --simulate [PROFILE]  serve the built-in U380-4K simulator and connect to it\n"
              "                        (profiles: %1; default nivux)\n"
              "  --fw A.B.C.D          the simulated encoder's firmware version (the last number is\n"
@@ -105,9 +113,16 @@ QString StartOptionsHelp(const QStringList &profiles) {
              "  --part TEXT           the simulated encoder's part number\n"
              "  --screenshot FILE     save the window as PNG once an encoder is identified, then quit\n"
              "  --quit-after MS       with --screenshot: stop waiting after MS milliseconds (default 8000)\n"
+             "  --port PATH           search only this serial port for the interface\n"
+             "  --log-file PATH       log this run to PATH\n"
              "  --version             show the program's version\n"
              "  --help                show this text\n"
              "  /PROIZVODNJA          show the production panel\n"
-             "Without --simulate, the USB serial ports and the paths in LUMIVATRA_PORTS are searched.\n")
+             "\n"
+             "Without --port, the USB serial ports (CDC-ACM) and the paths in LUMIVATRA_PORTS are searched,\n"
+             "in name order; --simulate adds the simulator's port before them.\n"
+             "\n"
+             "Every run is logged, with time stamps, to a new file in $XDG_STATE_HOME/lumivatra\n"
+             "(by default ~/.local/state/lumivatra); the last 20 files are kept.\n")
       .arg(profiles.join(QStringLiteral(", ")));
 }

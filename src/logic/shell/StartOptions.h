@@ -7,6 +7,8 @@
 //   --part TEXT            with --simulate: the simulated encoder's part number
 //   --screenshot FILE      once an encoder is identified, save the window as PNG and quit
 //   --quit-after MS        with --screenshot: give up waiting after MS milliseconds
+//   --port PATH            search this serial port instead of the computer's own
+//   --log-file PATH        log the run there instead of the state folder
 //   --version              show the program's version
 //   --help                 show this text
 // Any other option of the "--" form is a mistake (Qt's own options excepted); every
@@ -22,6 +24,8 @@ struct TStartOptions {
   QString PartNumber;  // empty for the profile's own
   QString ScreenshotFile;
   int QuitAfterMs = 8000;
+  QString Port;     // empty: the platform's candidate ports
+  QString LogFile;  // empty: a new file in the run-log folder
   bool Help = false;
   bool Version = false;
   QStringList Parameters;  // everything else, in order

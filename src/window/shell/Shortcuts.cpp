@@ -49,7 +49,7 @@ void TMainForm::FormKeyUp(int key, Qt::KeyboardModifiers modifiers) {
     edAC_WriteProtect->setReadOnly(false);
     edOC0_2E->setReadOnly(false);
   } else if (held == kCtrlShift && key == Qt::Key_P) {
-    if (Client->width() == DesignWidth) {
+    if (ContentSize.width() == DesignWidth) {
       SetCompactWidth();
     } else {
       SetFullWidth();
