@@ -4,7 +4,9 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
 
-PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-serialport-dev libqcustomplot-dev)
+# The production record needs Qt SQL's SQLite and PostgreSQL drivers at run time.
+PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-serialport-dev libqcustomplot-dev
+          libqt6sql6-sqlite libqt6sql6-psql)
 
 install_missing_packages() {
   local missing=()
