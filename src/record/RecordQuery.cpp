@@ -58,23 +58,23 @@ QStringList CsvFields(const TRecordRow &row) {
   // In the order of RecordColumns().
   return {time(row.Started),
           time(row.Completed),
+          row.Operation,
+          row.Outcome,
+          encoder.Serial,
+          encoder.PartNumber,
           row.Station,
           row.OsUser,
-          row.ProgramVersion,
-          row.Interface.Port,
-          row.Interface.Version,
-          QString::number(encoder.Family),
-          encoder.PartNumber,
-          encoder.Serial,
-          BissSerialText(encoder.BissSerial),
-          encoder.ExtendedSerial,
-          encoder.Firmware,
-          row.Operation,
+          row.Message,
           RecordValuesText(row.Parameters),
           RecordValuesText(row.Before),
           RecordValuesText(row.After),
-          row.Outcome,
-          row.Message,
+          QString::number(encoder.Family),
+          BissSerialText(encoder.BissSerial),
+          encoder.ExtendedSerial,
+          encoder.Firmware,
+          row.Interface.Port,
+          row.Interface.Version,
+          row.ProgramVersion,
           row.Uid};
 }
 
@@ -103,23 +103,23 @@ TRecordRow RecordRowAt(const QSqlQuery &query) {
   TRecordRow row;
   row.Started = TimeOf(next());
   row.Completed = TimeOf(next());
+  row.Operation = next().toString();
+  row.Outcome = next().toString();
+  row.Encoder.Serial = next().toString();
+  row.Encoder.PartNumber = next().toString();
   row.Station = next().toString();
   row.OsUser = next().toString();
-  row.ProgramVersion = next().toString();
-  row.Interface.Port = next().toString();
-  row.Interface.Version = next().toString();
-  row.Encoder.Family = quint8(next().toInt());
-  row.Encoder.PartNumber = next().toString();
-  row.Encoder.Serial = next().toString();
-  row.Encoder.BissSerial = next().toString().mid(2).toUInt(nullptr, 16);
-  row.Encoder.ExtendedSerial = next().toString();
-  row.Encoder.Firmware = next().toString();
-  row.Operation = next().toString();
+  row.Message = next().toString();
   row.Parameters = RecordValuesFromText(next().toString());
   row.Before = RecordValuesFromText(next().toString());
   row.After = RecordValuesFromText(next().toString());
-  row.Outcome = next().toString();
-  row.Message = next().toString();
+  row.Encoder.Family = quint8(next().toInt());
+  row.Encoder.BissSerial = next().toString().mid(2).toUInt(nullptr, 16);
+  row.Encoder.ExtendedSerial = next().toString();
+  row.Encoder.Firmware = next().toString();
+  row.Interface.Port = next().toString();
+  row.Interface.Version = next().toString();
+  row.ProgramVersion = next().toString();
   row.Uid = next().toString();
   row.Id = next().toLongLong();
   return row;

@@ -14,8 +14,9 @@ enum class TRecordDialect { Sqlite, PostgreSql };
 // The version this program writes.
 inline constexpr int RecordSchemaVersion = 1;
 
-// The columns of the records table in the order every query selects them, with the
-// caption the History view and the CSV export give each.
+// The columns of the records table in the order every query selects them (what one
+// looks for first, first), with the caption the History view and the CSV export give
+// each.
 struct TRecordColumn {
   const char *Name;
   const char *Caption;

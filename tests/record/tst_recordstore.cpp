@@ -296,14 +296,14 @@ void TestRecordStore::exportsRowsAsCsv() {
   const QList<QByteArray> lines = csv.split('\n');
   QCOMPARE(lines.size(), 4);  // heading, the record whose message holds CR LF, and the end
   QVERIFY(csv.endsWith("\r\n"));
-  QCOMPARE(lines[0], QByteArray("Started (UTC);Completed (UTC);Station;User;Program version;Port;Interface;"
-                                "Family;Part number;Serial;BiSS serial;Extended serial;Firmware;Operation;"
-                                "Parameters;Before;After;Outcome;Message;Record ID\r"));
-  QCOMPARE(lines[1] + '\n' + lines[2],
-           QByteArray(
-               "2024-05-06T07:08:09.010Z;;bench-7;operator;4.0.0.255;/dev/ttyACM0;U380-4K;2;QD049;7K3M2Q;"
-               "0x00000ABC;;2.5.8.9570;zero-preset;\"{\"\"a\"\":1,\"\"b\"\":\"\"x;y\"\"}\";{};{};unfinished;"
-               "\"Error\r\nsaid \"\"no\"\"\";u-1\r"));
+  QCOMPARE(lines[0], QByteArray("Started (UTC);Completed (UTC);Operation;Outcome;Serial;Part number;Station;"
+                                "User;Message;Parameters;Before;After;Family;BiSS serial;Extended serial;"
+                                "Firmware;Port;Interface;Program version;Record ID\r"));
+  QCOMPARE(
+      lines[1] + '\n' + lines[2],
+      QByteArray("2024-05-06T07:08:09.010Z;;zero-preset;unfinished;7K3M2Q;QD049;bench-7;operator;"
+                 "\"Error\r\nsaid \"\"no\"\"\";\"{\"\"a\"\":1,\"\"b\"\":\"\"x;y\"\"}\";{};{};2;0x00000ABC;;"
+                 "2.5.8.9570;/dev/ttyACM0;U380-4K;4.0.0.255;u-1\r"));
 }
 
 QTEST_GUILESS_MAIN(TestRecordStore)

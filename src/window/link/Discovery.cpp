@@ -74,6 +74,7 @@ bool TMainForm::FindInterface() {
     InterfacePort = search.Port;
     lblComPort->setText(search.PortName);
     lblInterfaceVer->setText(QString::fromLatin1(search.Version));
+    ConnectedInterface = {.Port = search.PortName, .Version = QString::fromLatin1(search.Version).trimmed()};
   }
   // A search after this connection is lost tells everything again.
   PortProblemsTold = found ? QHash<QString, TPortProblem>() : problems;
