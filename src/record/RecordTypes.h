@@ -106,7 +106,7 @@ struct TRecordRow {
 };
 
 // The values of a record's parameters, before and after, as stored: one JSON object,
-// compact, its keys in order. An empty map is "{}".
+// compact, its keys in alphabetical order. An empty map is "{}".
 QString RecordValuesText(const QVariantMap &values);
 QVariantMap RecordValuesFromText(const QString &text);
 
