@@ -12,8 +12,8 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include <netinet/in.h>
 #include <pwd.h>
