@@ -4,8 +4,10 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
 
-# help2man writes the man pages from the programs' --help.
-PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-serialport-dev libqcustomplot-dev help2man)
+# help2man writes the man pages from the programs' --help; the production record needs
+# Qt SQL's SQLite and PostgreSQL drivers at run time.
+PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-serialport-dev libqcustomplot-dev help2man
+          libqt6sql6-sqlite libqt6sql6-psql)
 
 install_missing_packages() {
   local missing=()

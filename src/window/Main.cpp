@@ -3,6 +3,7 @@
 #include "link/Serial_driver.h"
 #include "link/U380_BiSS_bidirectional.h"
 #include "logic/Version.h"
+#include "window/record/HistoryDialog.h"
 #include "window/shell/Logo.h"
 #include "window/shell/PageControl.h"
 #include "window/shell/WindowGeometry.h"
@@ -135,7 +136,8 @@ TMainForm::TMainForm(const QStringList &parameters, QWidget *parent) : QMainWind
   CreateTabDravoStatus();
   CreateTabTest();
   CreateChartExport();
-  moveRightColumnBehindPages(this, Page, QList<QWidget *>{edSerijskaVpis, btnVpisSerijske, Memo1});
+  moveRightColumnBehindPages(this, Page,
+                             QList<QWidget *>{edSerijskaVpis, btnVpisSerijske, btnHistory, Memo1});
 
   // Connected only now: adding the pages above changed the current page too.
   connect(Page, &QTabWidget::currentChanged, this, &TMainForm::PageChange);
@@ -150,7 +152,11 @@ TMainForm::TMainForm(const QStringList &parameters, QWidget *parent) : QMainWind
   FormCreate(parameters);
 }
 
-TMainForm::~TMainForm() { qApp->removeEventFilter(this); }
+TMainForm::~TMainForm() {
+  qApp->removeEventFilter(this);
+  // Its model reads through the recorder's connection, which goes first otherwise.
+  delete HistoryView;
+}
 
 void TMainForm::FormCreate(const QStringList &parameters) {
   // A port still open from an earlier window would stay locked if only forgotten.
@@ -166,6 +172,7 @@ void TMainForm::FormCreate(const QStringList &parameters) {
   if (!parameters.isEmpty() && parameters.first().toUpper() == QLatin1String("/PROIZVODNJA")) {
     SetFullWidth();
     pnlProizvodnja->setVisible(true);
+    ProductionMode = true;
   }
 
   setWindowTitle(windowTitle() + QStringLiteral(" (") + QString::fromLatin1(kFileVersion) + QLatin1Char(')'));

@@ -13,12 +13,14 @@
 #include "operations/diagnostics/PowerCycleOperations.h"
 #include "operations/tools/BankOperations.h"
 #include "operations/tools/IdentificationOperations.h"
+#include "record/Recorder.h"
 #include "window/shell/Widgets.h"
 
 #include <QHash>
 #include <QMainWindow>
 #include <QStringList>
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -41,6 +43,7 @@ class QTabWidget;
 class QTableWidget;
 class QTimer;
 class TChartSeries;
+class THistoryDialog;
 struct TConfiguration;
 struct TErrorMapLayout;
 struct TErrorMapRead;
@@ -448,6 +451,26 @@ class TMainForm : public QMainWindow {
   QCheckBox *cbCiklirajIzklope = nullptr, *cbCiklirajStacionarno = nullptr, *cbTestSignalLevel = nullptr;
   QPushButton *btnPositionNoise = nullptr;
 
+  // ==== Production record (record/) ==================================================
+  // Where the record lives and whether every operation must be recorded (main.cpp
+  // passes the start options; without them: LUMIVATRA_RECORD or the default file).
+  // "/PROIZVODNJA" always requires the record.
+  void UseRecord(const TRecordLocation &location, bool required);
+  // An operation that writes to the encoder, or a test, starts its record before its
+  // first write. nullopt: it must not start (production mode, the record cannot be
+  // written; the user was told why). Otherwise its record, perhaps unrecorded after
+  // the once-per-run warning; the encoder and the interface are the connected ones.
+  std::optional<TOperationRecord> StartRecord(TRecordOperation operation, const QVariantMap &parameters = {});
+  // Completes it with the outcome and the message the user saw; tells the user when the
+  // record could not be completed.
+  void CompleteRecord(TOperationRecord &record, TRecordOutcome outcome, const QString &message,
+                      const QVariantMap &after = {});
+  // The History view, from the production panel's button and Ctrl+Shift+H.
+  void btnHistoryClick();
+
+  QPushButton *btnHistory = nullptr;
+  THistoryDialog *HistoryView = nullptr;
+
  protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
@@ -527,6 +550,8 @@ class TMainForm : public QMainWindow {
   qint32 SupplyStatus = TransactOk;
   // Why each port was not the interface at the last search, as told on the terminal.
   QHash<QString, TPortProblem> PortProblemsTold;
+  // The interface the last search found: its port and its answer to "v".
+  TRecordedInterface ConnectedInterface;
 
   // ==== Live monitoring =============================================================
   // Main loop steps; lastReply collects the tick's own replies for the error text.
@@ -675,4 +700,12 @@ class TMainForm : public QMainWindow {
   // The turning shaft's direction (+1 or -1), unknown until it has moved in this run.
   double CikliranjeSmer = 1.0;
   bool CikliranjeSmerInit = true;
+
+  // ==== Production record ===========================================================
+  // The recorder, made at its first use from the location and the modes known then.
+  TRecorder &Recorder();
+  std::unique_ptr<TRecorder> RecorderMade;
+  std::optional<TRecordLocation> RecordPlace;
+  bool RecordRequired = false;
+  bool ProductionMode = false;  // "/PROIZVODNJA"
 };

@@ -5,6 +5,7 @@
 #include "logic/Version.h"
 #include "logic/shell/RunLog.h"
 #include "logic/shell/StartOptions.h"
+#include "record/RecordLocation.h"
 #include "window/shell/Application.h"
 #include "window/shell/Screenshot.h"
 #include "window/shell/Simulation.h"
@@ -18,14 +19,18 @@ int main(int argc, char *argv[]) {
   const QStringList profiles = SimulatorProfiles();
   QStringList arguments;
   for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-  if (const TStartOptions early = ParseStartOptions(arguments, profiles); early.Help) {
-    std::fputs(qPrintable(StartOptionsHelp(profiles)), stdout);
+  const QString help = StartOptionsHelp(profiles, DefaultRecordFile());
+  const TStartOptions early = ParseStartOptions(arguments, profiles);
+  // The record's location as the option or the environment gives it.
+  const TRecordLocationParse record = ChooseRecordLocation(early.RecordLocation);
+  if (early.Help) {
+    std::fputs(qPrintable(help), stdout);
     return 0;
   } else if (early.Version) {
     std::printf("%s %s\n", TMainForm::WindowCaption, kFileVersion);
     return 0;
-  } else if (!early.Error.isEmpty()) {
-    std::fprintf(stderr, "%s\n\n%s", qPrintable(early.Error), qPrintable(StartOptionsHelp(profiles)));
+  } else if (const QString error = early.Error.isEmpty() ? record.Error : early.Error; !error.isEmpty()) {
+    std::fprintf(stderr, "%s\n\n%s", qPrintable(error), qPrintable(help));
     return 2;
   }
 
@@ -61,6 +66,7 @@ int main(int argc, char *argv[]) {
   }
 
   TMainForm window(options.Parameters);
+  window.UseRecord(record.Location, options.RequireRecord);
   if (simulator) window.ExtraPorts << QString::fromStdString(simulator->portPath());
   window.OnlyPort = options.Port;
   if (!options.ScreenshotFile.isEmpty())

@@ -16,6 +16,8 @@ class TestStartOptions : public QObject {
   void paths();
   void versionAndHelp_data();
   void versionAndHelp();
+  void recordOptions_data();
+  void recordOptions();
 };
 
 void TestStartOptions::parse_data() {
@@ -139,7 +141,34 @@ void TestStartOptions::versionAndHelp() {
   QTEST(options.Version, "version");
   QTEST(options.Help, "help");
   QVERIFY(options.Error.isEmpty());
-  QVERIFY(StartOptionsHelp({"nivux"}).contains(QLatin1String("--version")));
+  const QString help = StartOptionsHelp({"nivux"}, "/home/u/.local/share/Lumivatra/lumivatra-record.sqlite");
+  QVERIFY(help.contains(QLatin1String("--version")));
+  QVERIFY(help.contains(QLatin1String("else /home/u/.local/share/Lumivatra/lumivatra-record.sqlite\n")));
+}
+
+void TestStartOptions::recordOptions_data() {
+  QTest::addColumn<QStringList>("arguments");
+  QTest::addColumn<QString>("location");
+  QTest::addColumn<bool>("required");
+  QTest::addColumn<QStringList>("parameters");
+  QTest::addColumn<bool>("error");
+  QTest::newRow("none") << QStringList{"/PROIZVODNJA"} << "" << false << QStringList{"/PROIZVODNJA"} << false;
+  QTest::newRow("file, switch kept first")
+      << QStringList{"--record", "/srv/r.sqlite", "/PROIZVODNJA"} << "/srv/r.sqlite" << false
+      << QStringList{"/PROIZVODNJA"} << false;
+  QTest::newRow("required, with an address")
+      << QStringList{"--require-record", "--record", "postgresql://line@db/production"}
+      << "postgresql://line@db/production" << true << QStringList{} << false;
+  QTest::newRow("no location") << QStringList{"--record"} << "" << false << QStringList{} << true;
+}
+
+void TestStartOptions::recordOptions() {
+  QFETCH(QStringList, arguments);
+  const TStartOptions options = ParseStartOptions(arguments, {"nivux"});
+  QTEST(options.RecordLocation, "location");
+  QTEST(options.RequireRecord, "required");
+  QTEST(options.Parameters, "parameters");
+  QTEST(!options.Error.isEmpty(), "error");
 }
 
 QTEST_APPLESS_MAIN(TestStartOptions)

@@ -106,6 +106,38 @@ class TestProgram : public QObject {
     QVERIFY(errors.contains(QLatin1String("Usage: lumivatra")));
   }
 
+  // The record's location: its default shown by --help, a mistaken one refused before
+  // the window opens, and a password in an address never repeated.
+  void recordLocationAtTheStart_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("environment");  // LUMIVATRA_RECORD
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("default in the help")
+        << QStringList{"--help"} << "" << 0 << "/xdg-data/Lumivatra/lumivatra-record.sqlite";
+    QTest::newRow("password in the option")
+        << QStringList{"--record", "postgresql://line:s3cret@db/production"} << "" << 2 << "holds a password";
+    QTest::newRow("password in the environment")
+        << QStringList{} << "postgresql://line:s3cret@db/production" << 2 << "holds a password";
+    QTest::newRow("option without a location") << QStringList{"--record"} << "" << 2 << "--record needs";
+  }
+  void recordLocationAtTheStart() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, environment);
+    QFETCH(int, status);
+    QFETCH(QString, told);
+    TProgram program(QStringLiteral("/nonexistent/port"));
+    QProcessEnvironment variables = program.process.processEnvironment();
+    variables.insert(QStringLiteral("XDG_DATA_HOME"), QStringLiteral("/xdg-data"));
+    if (!environment.isEmpty()) variables.insert(QStringLiteral("LUMIVATRA_RECORD"), environment);
+    program.process.setProcessEnvironment(variables);
+    QVERIFY(program.run(arguments));
+    QCOMPARE(program.process.exitCode(), status);
+    const QString output = program.output() + program.errors();
+    QVERIFY2(output.contains(told), qPrintable(output));
+    QVERIFY(!output.contains(QLatin1String("s3cret")));
+  }
+
   // However the program ends, the next one (of any user) can open the interface.
   void portIsFreeAfterTheProgram_data() {
     QTest::addColumn<QString>("profile");

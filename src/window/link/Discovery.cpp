@@ -89,6 +89,7 @@ bool TMainForm::FindInterface() {
     InterfacePort = search.Port;
     lblComPort->setText(search.PortName);
     lblInterfaceVer->setText(QString::fromLatin1(search.Version));
+    ConnectedInterface = {.Port = search.PortName, .Version = QString::fromLatin1(search.Version).trimmed()};
     ShowInterfaceChoice(InterfacePorts(search));
   } else {
     ShowSearchHint(search.Probes);

@@ -55,6 +55,8 @@ void TMainForm::FormKeyUp(int key, Qt::KeyboardModifiers modifiers) {
       SetFullWidth();
       pnlProizvodnja->setVisible(true);
     }
+  } else if (held == kCtrlShift && key == Qt::Key_H) {
+    btnHistoryClick();
   } else if (held == kShiftAlt && key == Qt::Key_D) {
     if (Page->isTabVisible(Page->indexOf(tabCalibration))) btnNivUXDebugUnlock->setVisible(true);
   }
