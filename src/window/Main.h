@@ -104,6 +104,11 @@ class TMainForm : public QMainWindow {
   // Hides every page from "EDS" on: the pages that depend on the encoder.
   void HideEncoderPages();
   bool IsPageShown(const QWidget *page) const;
+  // A family page before an encoder of another family says so, holds its controls
+  // disabled and reads nothing (PageFamilyGate.cpp).
+  bool PageServesEncoder(const QWidget *page) const;
+  bool IsServedPageShown(const QWidget *page) const;
+  void ShowPageFamilyNotices();
   // The charts' double-clicks save them as pictures (SaveChartImage).
   void chartAinstallDblClick();
   void ChartErrMapDblClick();
@@ -676,6 +681,9 @@ class TMainForm : public QMainWindow {
   void WarnIfWriteProtected();
   // The write-protect value the last configuration read of this encoder found.
   std::optional<quint64> WriteProtectRead;
+  // The fields the last configuration read of this encoder found (the record's values
+  // before and after a change).
+  TConfigValues LastConfigurationRead{};
   TRestartSteps RestartSteps();
   void ShowZeroStatus(const QString &text);
   void StopZeroPreset(const QString &reason);

@@ -102,7 +102,7 @@ class TestConfigPages : public QObject {
     QCOMPARE(form.lblCkecksumConfig->color(), Colors::LightGreen);
     QCOMPARE(form.edACAL_arc->isEnabled(), profile != QLatin1String("dravo"));
     // Layout B has no velocity filter speed: its edit takes nothing that is not written.
-    QCOMPARE(form.edAC_VelFiltSpeed->isEnabled(), profile != QLatin1String("nivux-b2"));
+    QCOMPARE(form.edAC_VelFiltSpeed->isEnabledTo(form.TabNivUXConfig), profile != QLatin1String("nivux-b2"));
     QVERIFY(form.lblStatus->text().startsWith(QLatin1String("Comm OK")));
   }
 
@@ -117,8 +117,8 @@ class TestConfigPages : public QObject {
     QVERIFY(sim.window.edAC_Offset->text().isEmpty());
   }
 
-  // A family without a known layout, or a page that does not serve the encoder's
-  // family: the operation says so and sends nothing.
+  // A family without a known layout: the operation says so and sends nothing. (A page
+  // of another family holds its controls: tst_pagefamilies.)
   void unservedEncoderGetsNothingSent_data() {
     QTest::addColumn<QString>("profile");
     QTest::addColumn<QString>("page");
@@ -133,14 +133,6 @@ class TestConfigPages : public QObject {
                               << "The zero preset";
     QTest::addRow("ZT, factory reset") << "zt" << page << "btnAC_ResetToFactory"
                                        << "The factory reset";
-    QTest::addRow("Dravo on the NivUX page") << "dravo"
-                                             << "TabNivUXConfig"
-                                             << "btnAC_NewMultiturn"
-                                             << "The multiturn preset";
-    QTest::addRow("NivUX on the Dravo page") << "nivux"
-                                             << "tabDravoConfig"
-                                             << "btnDravoZero"
-                                             << "The zero preset";
   }
   void unservedEncoderGetsNothingSent() {
     QFETCH(QString, profile);

@@ -9,6 +9,7 @@
 #include "logic/Colors.h"
 #include "operations/config/SelfCalibrationOperations.h"
 #include "window/Main.h"
+#include "window/record/RecordScope.h"
 #include "window/shell/OperationScope.h"
 #include "window/shell/Orodja.h"
 #include "window/shell/UserMessage.h"
@@ -54,8 +55,21 @@ void TMainForm::btnAC_StartCalClick() {
   progBarCal->setMaximum(start.ProgressMaximum);
   pnlAselfCalTimeout->setText(SelfCalTimeoutCaption(start.LimitMs));
 
+  QVariantMap parameters;
+  if (start.Arc) parameters.insert(QStringLiteral("arc"), qulonglong(*start.Arc));
+  if (start.Timeout) parameters.insert(QStringLiteral("timeout"), qulonglong(*start.Timeout));
+  // A way out that does not complete the record completes it as failed, with the
+  // message shown.
+  TRecordScope record(*this, TRecordOperation::SelfCalibration, parameters);
+  if (!record.started()) return;
   quint8 counter = 0;
-  if (!StartSelfCalibration(*statusPlace, places, start, counter)) return ReportCommError();
+  if (!StartSelfCalibration(*statusPlace, places, start, counter)) {
+    ReportCommError();
+    return ShowUserMessage(this, QStringLiteral("The self-calibration could not be started: %1\r\nThe "
+                                                "parameters may have been written in part; the "
+                                                "encoder was not restarted.")
+                                     .arg(CommErrorText.simplified()));
+  }
   SelfCalCounterStart = counter;
   SelfCalStarted = true;
   ReportCommOk();
@@ -86,7 +100,7 @@ void TMainForm::btnAC_StartCalClick() {
   switch (end) {
     case TSelfCalWaitEnd::Answered:
       ReadConfiguration();
-      return;
+      return record.Complete(TRecordOutcome::Done, lblStatus->text());
     case TSelfCalWaitEnd::TimeLimit:
       // Not a lost encoder: the page keeps its parameters for the next start.
       SelfCalMayBeRunning = true;
@@ -94,7 +108,8 @@ void TMainForm::btnAC_StartCalClick() {
       return ShowUserMessage(this, SelfCalTimeLimitText(start.LimitMs));
     case TSelfCalWaitEnd::Cancelled:
       SelfCalMayBeRunning = true;
-      return ShowUserMessage(this, SelfCalCancelledText(), QMessageBox::Information);
+      ShowUserMessage(this, SelfCalCancelledText(), QMessageBox::Information);
+      return record.Complete(TRecordOutcome::Cancelled, SelfCalCancelledText());
     case TSelfCalWaitEnd::InterfaceLost:
       break;
   }

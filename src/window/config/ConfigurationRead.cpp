@@ -28,6 +28,7 @@ bool TMainForm::ReadConfiguration() {
 bool TMainForm::ReadConfigurationInto(TConfiguration &config) {
   EmptyConfigurationEdits();
   WriteProtectRead.reset();
+  LastConfigurationRead = {};
   const std::optional<TConfigLayout> layout = ConfigLayoutOf(EncoderFamily);
   if (!layout) {
     lblCkecksumConfig->setText(QStringLiteral("Configuration not supported for this encoder"));
@@ -72,6 +73,7 @@ void TMainForm::ShowConfiguration(TConfigLayout layout, const TConfiguration &co
   }
 
   WriteProtectRead = fields[ConfigWriteProtect];
+  LastConfigurationRead = fields;
   // The Dravo page shows the state of whichever layout was read last.
   if (const std::optional<quint64> &writeProtect = fields[ConfigWriteProtect]) {
     const QString text = WriteProtectText(quint8(*writeProtect));
@@ -104,6 +106,7 @@ void TMainForm::EmptyConfigurationEdits() {
 void TMainForm::ForgetConfiguration() {
   EmptyConfigurationEdits();
   WriteProtectRead.reset();
+  LastConfigurationRead = {};
   edAC_multiturn->clear();
   edOC_multiturn->clear();
   lblCkecksumConfig->setText(Unknown);

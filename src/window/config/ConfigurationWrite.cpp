@@ -7,6 +7,7 @@
 #include "logic/config/ConfigFields.h"
 #include "operations/config/ConfigurationOperations.h"
 #include "window/Main.h"
+#include "window/record/RecordScope.h"
 #include "window/shell/OperationScope.h"
 #include "window/shell/Orodja.h"
 #include "window/shell/UserMessage.h"
@@ -75,8 +76,16 @@ bool TMainForm::ConfirmConfigurationWrite(const TConfigValues &values) {
 }
 
 bool TMainForm::WriteConfiguration(TConfigLayout layout, const TConfigValues &values) {
+  TRecordScope record(*this, TRecordOperation::ConfigurationWrite, RecordedConfiguration(values));
+  if (!record.started()) return false;
+  record.AddBefore(RecordedConfiguration(LastConfigurationRead));
   const TBusyCursor busy;
   TChangeReport report;
+  const auto fail = [&](const QString &operation) {
+    ShowChangeFailure(operation, report);
+    record.Complete(TRecordOutcome::Failed, LastUserMessage());
+    return false;
+  };
   switch (
       WriteConfigurationRegisters(layout, EncoderSignature.KVT_FWverSVN, values, RestartSteps(), &report)) {
     case TChangeOutcome::Done:
@@ -84,23 +93,27 @@ bool TMainForm::WriteConfiguration(TConfigLayout layout, const TConfigValues &va
     case TChangeOutcome::NothingChanged:
     case TChangeOutcome::Restarted:
       ReportCommError();
-      ShowChangeFailure(WriteOperation, report);
-      return false;
+      return fail(WriteOperation);
     case TChangeOutcome::Unconfirmed: {
       // The read-back after the restart tells whether the save took effect; one that
       // shows other values shows the old ones the restart brought back.
       TConfiguration read;
       const bool readBack = ReadConfigurationInto(read);
-      if (readBack && ConfigurationHolds(read, values)) return true;
+      if (readBack && ConfigurationHolds(read, values)) {
+        record.Complete(TRecordOutcome::Done, lblStatus->text(),
+                        RecordedConfiguration(LastConfigurationRead));
+        return true;
+      }
       if (readBack) report.Left = TEncoderLeft::Restarted;
-      ShowChangeFailure(WriteOperation, report);
-      return false;
+      return fail(WriteOperation);
     }
   }
-  if (ReadConfiguration()) return true;
-  report.Reason = CommErrorText;
-  ShowChangeFailure(QStringLiteral("Reading back the configuration written"), report);
-  return false;
+  if (!ReadConfiguration()) {
+    report.Reason = CommErrorText;
+    return fail(QStringLiteral("Reading back the configuration written"));
+  }
+  record.Complete(TRecordOutcome::Done, lblStatus->text(), RecordedConfiguration(LastConfigurationRead));
+  return true;
 }
 
 void TMainForm::ShowChangeFailure(const QString &operation, const TChangeReport &report,

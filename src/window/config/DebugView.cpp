@@ -50,7 +50,8 @@ void TMainForm::CreateDebugSeries() {
 
 bool TMainForm::DebugReadDue() const {
   // Only the NivUX families have the debug banks a recording could unlock.
-  return IsPageShown(TabNivUXDebug) || (cbShranjujMeritveDebug->isChecked() && IsNivUXFamily(EncoderFamily));
+  return IsServedPageShown(TabNivUXDebug) ||
+         (cbShranjujMeritveDebug->isChecked() && IsNivUXFamily(EncoderFamily));
 }
 
 bool TMainForm::DebugReadStep(bool &fresh) {
@@ -136,6 +137,8 @@ void TMainForm::ShowTilt() {
 }
 
 void TMainForm::btnNivUXDebugUnlockClick() {
+  // The maker's keys go to the families with a debug view only.
+  if (!PageServesEncoder(TabNivUXDebug)) return;
   btnNivUXDebugUnlock->setVisible(false);
   if (!UnlockDebugBanks(EncoderFamily)) return ReportCommError();
   // As a page switch, but a "Max update rate" recording keeps its 1 ms delay.

@@ -7,6 +7,7 @@
 #include "operations/config/ConfigurationOperations.h"
 #include "operations/config/ZeroPresetOperations.h"
 #include "window/Main.h"
+#include "window/record/RecordScope.h"
 #include "window/shell/OperationScope.h"
 #include "window/shell/UserMessage.h"
 
@@ -40,10 +41,14 @@ void TMainForm::btnAC_NewMultiturnClick() {
   if (!counter.Value)
     return ShowUserMessage(this, CounterCaption + QStringLiteral(": enter a value. Nothing was sent."));
 
+  TRecordScope record(*this, TRecordOperation::MultiturnPreset,
+                      {{QStringLiteral("counter"), qulonglong(*counter.Value)}});
+  if (!record.started()) return;
   if (!ReadConfiguration())
     return ShowChangeFailure(PresetOperation, NothingSent({CounterWords, PresetWords}));
   WarnIfWriteProtected();
-  PresetMultiturn(*layout, quint32(*counter.Value));
+  if (PresetMultiturn(*layout, quint32(*counter.Value)))
+    record.Complete(TRecordOutcome::Done, lblStatus->text());
 }
 
 bool TMainForm::PresetMultiturn(TConfigLayout layout, quint32 counter) {
@@ -137,8 +142,13 @@ void TMainForm::btnAC_ResetToFactoryClick() {
   if (!layout) return;
   if (!AskUser(this, FactoryResetQuestion)) return;
 
+  // Every way out that does not complete the record completes it as failed, with the
+  // message shown.
+  TRecordScope record(*this, TRecordOperation::FactoryReset);
+  if (!record.started()) return;
   const TBusyCursor busy;
   if (!ReadConfiguration()) return ShowChangeFailure(ResetOperation, NothingSent({ResetWords}));
+  record.AddBefore(RecordedConfiguration(LastConfigurationRead));
   WarnIfWriteProtected();
   TChangeReport report;
   const TChangeOutcome outcome = ResetToFactorySettings(RestartSteps(), &report);
@@ -161,7 +171,9 @@ void TMainForm::btnAC_ResetToFactoryClick() {
                                           "not carried out."));
   if (outcome == TChangeOutcome::Unconfirmed)
     return ShowChangeFailure(ResetOperation, report, ResetUnconfirmed);
-  ShowUserMessage(this, QStringLiteral("Reset to factory settings is complete."), QMessageBox::Information);
+  const QString complete = QStringLiteral("Reset to factory settings is complete.");
+  ShowUserMessage(this, complete, QMessageBox::Information);
+  record.Complete(TRecordOutcome::Done, complete, RecordedConfiguration(LastConfigurationRead));
 }
 
 TChangeReport TMainForm::NothingSent(const QStringList &notWritten) const {

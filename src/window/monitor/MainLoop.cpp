@@ -63,13 +63,13 @@ void TMainForm::LoopTimerTimer() {
   if (EncoderPosition.ErrTimeout) return ShowPositionTimeout();
   ShowPositionFrame();
 
-  const bool nivuxStatus = IsPageShown(TabNivUXStatus) || cbShranjujMeritveDebug->isChecked() ||
+  const bool nivuxStatus = IsServedPageShown(TabNivUXStatus) || cbShranjujMeritveDebug->isChecked() ||
                            cbShranjujMeritveDetail->isChecked();
   if (nivuxStatus && !NivUXStatusStep()) return FailLoopTick(lastReply);
-  if (IsPageShown(tabCalibration) && !CalibrationStatusStep()) return FailLoopTick(lastReply);
+  if (IsServedPageShown(tabCalibration) && !CalibrationStatusStep()) return FailLoopTick(lastReply);
   bool debugDataFresh = false;
   if (DebugReadDue() && !DebugReadStep(debugDataFresh)) return FailLoopTick(lastReply);
-  if (IsPageShown(tabDravoStatus) && !DravoStatusStep()) return FailLoopTick(lastReply);
+  if (IsServedPageShown(tabDravoStatus) && !DravoStatusStep()) return FailLoopTick(lastReply);
 
   if (!EncoderPosition.ErrBit && !EncoderPosition.ErrCRC && EncoderPosition.ErrComm == TransactOk) {
     TestMtOld = EncoderPosition.MT_value;

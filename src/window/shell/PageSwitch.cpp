@@ -21,14 +21,15 @@ void TMainForm::RunPageSwitch(bool keepMaxUpdateRate) {
   seDolzinaKodeChange();
   lblUserMemPageLimits->setText(UserBankLimitsText(UserBankStart, UserBankEnd));
 
-  if (EncoderConnected && IsPageShown(TabNivUXDebug)) {
+  ShowPageFamilyNotices();
+  if (EncoderConnected && IsServedPageShown(TabNivUXDebug)) {
     // The sensor's debug bank; a failure shows with the next transaction that reports.
     WriteRegister(0x40, 0xDF);
     if (cbNivUXShowPersistentStatus->isChecked()) WriteRegister(0x40, 0x00);
   }
 
-  if (EncoderConnected &&
-      (IsPageShown(TabNivUXConfig) || IsPageShown(tabDravoConfig) || IsPageShown(tabCalibration)))
+  if (EncoderConnected && (IsServedPageShown(TabNivUXConfig) || IsServedPageShown(tabDravoConfig) ||
+                           IsServedPageShown(tabCalibration)))
     ReadConfiguration();
 
   // "Max update rate" leaves the delay at 1 ms; leaving the page restores it.

@@ -3,8 +3,17 @@
 #include "logic/shell/RunLog.h"
 #include "window/Main.h"
 
+namespace {
+
+quint64 MessagesShown = 0;
+QString LastMessage;
+
+}  // namespace
+
 void ShowUserMessage(QWidget *parent, const QString &text, QMessageBox::Icon icon) {
   AppendToRunLog(QStringLiteral("message: ") + text);
+  ++MessagesShown;
+  LastMessage = text;
   QMessageBox box(icon, QString::fromLatin1(TMainForm::ApplicationTitle), text, QMessageBox::Ok, parent);
   box.setObjectName(QStringLiteral("UserMessage"));
   box.exec();
@@ -25,3 +34,7 @@ bool AskUser(QWidget *parent, const QString &question) {
                  (yes ? QStringLiteral(" - Yes") : QStringLiteral(" - No")));
   return yes;
 }
+
+quint64 UserMessagesShown() { return MessagesShown; }
+
+const QString &LastUserMessage() { return LastMessage; }

@@ -11,6 +11,11 @@ class QWidget;
 
 void ShowUserMessage(QWidget *parent, const QString &text, QMessageBox::Icon icon = QMessageBox::Warning);
 
+// The messages shown so far in this run and the text of the last one: what an
+// operation's record keeps as the message the user saw.
+quint64 UserMessagesShown();
+const QString &LastUserMessage();
+
 // Tells the user that operation ("Filling the error map with zeros") does not apply to
 // the connected encoder, before anything was sent to it.
 void TellNotSupported(QWidget *parent, const QString &operation);

@@ -5,9 +5,11 @@
 // CSV files name it.
 
 #include "link/U380_BiSS_bidirectional.h"
+#include "logic/WriteFailure.h"
 #include "logic/tools/EncoderData.h"
 #include "operations/tools/IdentificationOperations.h"
 #include "window/Main.h"
+#include "window/record/RecordScope.h"
 #include "window/shell/UserMessage.h"
 
 #include <QCheckBox>
@@ -84,6 +86,7 @@ void TMainForm::ShowMakersEncoder(bool newEncoder) {
 
   // The pages the user revealed, the page shown and the units stay with the encoder.
   if (newEncoder) ShowFamilyPages();
+  ShowPageFamilyNotices();
 
   pnlEncoderFWrev->setText(signature.KVT_FWverStr);
   const QString identification =
@@ -170,8 +173,24 @@ void TMainForm::WriteRegisterFromEdit(const QLineEdit *edit, quint8 address) {
                               .arg(edit->text().trimmed()));
     return;
   }
+  const QString registerName =
+      QStringLiteral("register 0x%1").arg(QString::number(address, 16).toUpper().rightJustified(2, u'0'));
+  TRecordScope record(*this, address == 0x48 ? TRecordOperation::KeyWrite : TRecordOperation::CommandWrite,
+                      {{QStringLiteral("register"), registerName}, {QStringLiteral("value"), int(*value)}});
+  if (!record.started()) return;
   // Only the text changes: the status colour and the encoder's state stay as they were.
-  const QString result =
-      WriteRegister(address, *value) ? QStringLiteral("Write OK\r\n") : QStringLiteral("Error\r\n");
-  ShowStatusText(result + CommErrorText);
+  if (WriteRegister(address, *value)) {
+    ShowStatusText(QStringLiteral("Write OK\r\n") + CommErrorText);
+    return record.Complete(TRecordOutcome::Done, lblStatus->text());
+  }
+  ShowStatusText(QStringLiteral("Error\r\n") + CommErrorText);
+  // A reply that is missing leaves open whether the value arrived.
+  ShowUserMessage(this,
+                  WriteFailureText({.Operation = QStringLiteral("Writing %1").arg(registerName),
+                                    .Reason = CommErrorText,
+                                    .Written = {},
+                                    .NotWritten = {registerName + QStringLiteral(" (not confirmed)")},
+                                    .Left = TEncoderLeft::SaveUnconfirmed,
+                                    .SavedData = {},
+                                    .Unconfirmed = QStringLiteral("the value may not have been written")}));
 }
