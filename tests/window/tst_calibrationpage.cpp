@@ -15,6 +15,8 @@
 #include "SimulatedWindow.h"
 #include "logic/Colors.h"
 #include "operations/SimInspection.h"
+#include "record/RecordQuery.h"
+#include "record/RecordStore.h"
 
 namespace {
 
@@ -134,14 +136,17 @@ class TestCalibrationPage : public QObject {
   void theWaitEndsEarly_data() {
     QTest::addColumn<bool>("unplug");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("outcome");  // the production record's
     QTest::newRow("Esc") << false
-                         << "The wait for the self-calibration was ended. The encoder's procedure is not";
-    QTest::newRow("interface lost") << true
-                                    << "The interface was lost while waiting for the self-calibration";
+                         << "The wait for the self-calibration was ended. The encoder's procedure is not"
+                         << "cancelled";
+    QTest::newRow("interface lost") << true << "The interface was lost while waiting for the self-calibration"
+                                    << "failed";
   }
   void theWaitEndsEarly() {
     QFETCH(bool, unplug);
     QFETCH(QString, message);
+    QFETCH(QString, outcome);
     TSimulatedWindow sim(Calibrating("nivux", 30));
     OpenCalibration(sim);
     TMainForm &w = sim.window;
@@ -166,6 +171,15 @@ class TestCalibrationPage : public QObject {
     QCOMPARE(w.initTimer->isActive(), unplug);
     QCOMPARE(w.LoopTimer->isActive(), false);
     if (unplug) QVERIFY(w.lblStatus->text().startsWith(QLatin1String("Error")));
+
+    TRecordStore store(ParseRecordLocation(sim.linkDirectory.filePath("record.sqlite")).Location);
+    QString error;
+    const auto rows = FindRecords(store, {}, &error);
+    QVERIFY2(rows && rows->size() == 1, qPrintable(error));
+    QCOMPARE(rows->front().Operation, QStringLiteral("self-calibration"));
+    QCOMPARE(rows->front().Parameters.value(QStringLiteral("timeout")).toInt(), 20);
+    QCOMPARE(rows->front().Outcome, outcome);
+    QCOMPARE(rows->front().Message, catcher.texts[0]);
   }
 
   void aTimeoutOutcomeLightsItsLamp() {

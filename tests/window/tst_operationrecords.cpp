@@ -3,8 +3,10 @@
 // and after where it reads them, its outcome and the message the user saw; a reply
 // lost on the way makes it "failed".
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -14,11 +16,13 @@
 
 namespace {
 
-enum class TAction { ConfigurationWrite, MultiturnPreset, FactoryReset, KeyWrite };
+enum class TAction { ConfigurationWrite, MultiturnPreset, FactoryReset, KeyWrite, UserByte };
 
 void Run(TSimulatedWindow &sim, TAction action) {
   TMainForm &window = sim.window;
-  QWidget *page = action == TAction::KeyWrite ? window.TabRegDirect : window.TabNivUXConfig;
+  QWidget *page = action == TAction::KeyWrite   ? window.TabRegDirect
+                  : action == TAction::UserByte ? window.TabUserMem
+                                                : window.TabNivUXConfig;
   window.SetPageVisible(page, true);
   window.Page->setCurrentWidget(page);
   window.LoopTimer->stop();
@@ -34,6 +38,12 @@ void Run(TSimulatedWindow &sim, TAction action) {
     case TAction::KeyWrite:
       window.ed0x48->setText(QStringLiteral("0x12"));
       return window.btn0x48wr->click();
+    case TAction::UserByte:
+      window.seUserMemBankSel->setValue(50);
+      window.seUserMemAddr->setValue(2);
+      window.seUserMemValue->setValue(0x33);
+      window.cbUserMemWriteVerify->setChecked(true);
+      return window.btnUserMemWrite->click();
   }
 }
 
@@ -52,42 +62,46 @@ class TestOperationRecords : public QObject {
 void TestOperationRecords::operationLeavesItsRecord_data() {
   QTest::addColumn<TAction>("action");
   QTest::addColumn<QString>("lostReply");  // the command whose reply the simulator drops
+  QTest::addColumn<bool>("stuckCell");     // user memory: the cell keeps 0xFF
   QTest::addColumn<QString>("operation");
   QTest::addColumn<QString>("outcome");
   QTest::addColumn<QString>("message");  // its beginning
-  QTest::addRow("configuration write") << TAction::ConfigurationWrite << ""
-                                       << "configuration-write"
+  QTest::addRow("configuration write") << TAction::ConfigurationWrite << "" << false << "configuration-write"
                                        << "done"
                                        << "Comm OK";
-  QTest::addRow("configuration write, lost reply") << TAction::ConfigurationWrite << "Ws000:005"
-                                                   << "configuration-write"
-                                                   << "failed"
-                                                   << "Writing the configuration failed: ";
-  QTest::addRow("multiturn preset") << TAction::MultiturnPreset << ""
-                                    << "multiturn-preset"
+  QTest::addRow("configuration write, lost reply")
+      << TAction::ConfigurationWrite << "Ws000:005" << false << "configuration-write"
+      << "failed"
+      << "Writing the configuration failed: ";
+  QTest::addRow("multiturn preset") << TAction::MultiturnPreset << "" << false << "multiturn-preset"
                                     << "done"
                                     << "Comm OK";
-  QTest::addRow("multiturn preset, lost reply") << TAction::MultiturnPreset << "Ws109:073"
-                                                << "multiturn-preset"
-                                                << "failed"
-                                                << "The multiturn preset failed: ";
-  QTest::addRow("factory reset") << TAction::FactoryReset << ""
-                                 << "factory-reset"
+  QTest::addRow("multiturn preset, lost reply")
+      << TAction::MultiturnPreset << "Ws109:073" << false << "multiturn-preset"
+      << "failed"
+      << "The multiturn preset failed: ";
+  QTest::addRow("factory reset") << TAction::FactoryReset << "" << false << "factory-reset"
                                  << "done"
                                  << "Reset to factory settings is complete.";
-  QTest::addRow("key register") << TAction::KeyWrite << ""
-                                << "key-write"
+  QTest::addRow("key register") << TAction::KeyWrite << "" << false << "key-write"
                                 << "done"
                                 << "Write OK";
-  QTest::addRow("key register, lost reply") << TAction::KeyWrite << "Ws018:072"
-                                            << "key-write"
+  QTest::addRow("key register, lost reply") << TAction::KeyWrite << "Ws018:072" << false << "key-write"
                                             << "failed"
                                             << "Writing register 0x48 failed: ";
+  QTest::addRow("user memory byte") << TAction::UserByte << "" << false << "user-memory-write"
+                                    << "done"
+                                    << "Verify OK";
+  QTest::addRow("user memory byte, a cell that does not keep it")
+      << TAction::UserByte << "" << true << "user-memory-write"
+      << "failed"
+      << "Verify FAIL";
 }
 
 void TestOperationRecords::operationLeavesItsRecord() {
   QFETCH(TAction, action);
   QFETCH(QString, lostReply);
+  QFETCH(bool, stuckCell);
   QFETCH(QString, operation);
   QFETCH(QString, outcome);
   QFETCH(QString, message);
@@ -97,6 +111,8 @@ void TestOperationRecords::operationLeavesItsRecord() {
   sim.setModel([&](sim::Model &m) {
     sim::Faults faults = m.faults();
     faults.dropReplyTo = lostReply.toStdString();
+    faults.stuckCellBank = stuckCell ? 50 : -1;
+    faults.stuckCellAddress = 2;
     m.setFaults(faults);
   });
   TMessageCatcher catcher;
@@ -112,7 +128,8 @@ void TestOperationRecords::operationLeavesItsRecord() {
   QCOMPARE(row.Outcome, outcome);
   QVERIFY2(row.Message.startsWith(message), qPrintable(row.Message));
   QCOMPARE(row.Encoder.Serial, sim.window.Encoder.Signature.KVT_Serial);
-  if (outcome == QLatin1String("failed")) QVERIFY(catcher.texts.contains(row.Message));
+  if (outcome == QLatin1String("failed") && action != TAction::UserByte)
+    QVERIFY(catcher.texts.contains(row.Message));
   if (action == TAction::ConfigurationWrite) {
     const QString field = QStringLiteral("Pos Filter Value");
     QCOMPARE(row.Parameters.value(field).toULongLong(), 32ULL);
