@@ -4,6 +4,7 @@
 // or the save fails.
 
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -116,8 +117,10 @@ class TestErrorMapPage : public QObject {
     OpenErrorMap(sim);
     sim.server.clearExchangeLog();
     sim.window.btnNivUXErrMapRead->click();
-    QCOMPARE(sim.window.lblErrMapChecksum->text(),
-             QStringLiteral("Error map not supported for this encoder"));
+    // The page says that it is for another family and holds its controls.
+    const auto *notice = sim.window.TabNivUXErrorMap->findChild<QLabel *>(QStringLiteral("lblPageFamily"));
+    QVERIFY(notice != nullptr && !notice->isHidden());
+    QVERIFY(notice->text().startsWith(QLatin1String("This page is for NivUX encoders")));
     QCOMPARE(CommandsSent(sim.server), QStringList());
   }
 

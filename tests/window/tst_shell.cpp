@@ -185,6 +185,8 @@ class TestShell : public QObject {
 
         for (const QWidget *child : parent->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
           if (!child->isVisibleTo(page)) continue;
+          // A page of another family lays its notice over its disabled controls.
+          if (child->objectName() == QLatin1String("lblPageFamily")) continue;
           const QRect place(child->mapTo(page, QPoint()), child->size());
           QVERIFY2(page->rect().contains(place), qPrintable(name + ": " + child->objectName()));
           for (const QRect &other : placed)
