@@ -4,9 +4,9 @@
 #include "link/U380_BiSS_bidirectional.h"
 #include "logic/Version.h"
 #include "logic/shell/StartOptions.h"
+#include "sim/InProcess.h"
 #include "window/shell/Application.h"
 #include "window/shell/Screenshot.h"
-#include "window/shell/Simulation.h"
 
 #include <QApplication>
 #include <cstdio>

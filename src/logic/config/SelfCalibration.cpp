@@ -29,6 +29,20 @@ constexpr quint32 DefaultTimeoutSeconds = 10;
 constexpr quint32 LimitMsPerSecond = 1050;
 constexpr quint32 ProgressStepMs = 100;
 
+const char *const LampCaptions[SelfCalLampCount] = {
+    "Procedure finished",
+    "Calibration successfull",
+    "Timeout - 10 seconds expired",
+    "Calibration out of range",
+    "Input Arc Length out of range",
+    "No correction necessary",
+    "User Error map in use",
+    "Encoder in Error state",
+    "Numerical error",
+    "Radial displacement too high",
+    "NVRAM Write error",
+};
+
 // A one-byte status bit, the lamp it drives and the colour it sets there.
 struct TStatusBit {
   quint32 Mask;
@@ -69,6 +83,10 @@ QString EstimateText(float degrees) {
 }
 
 }  // namespace
+
+QString SelfCalLampCaption(SelfCalLamp lamp) {
+  return QString::fromLatin1(LampCaptions[static_cast<int>(lamp)]);
+}
 
 TSelfCalParameterPlaces SelfCalParameterPlaces(quint8 family, const TEncoderSignature &signature) {
   TSelfCalParameterPlaces places;

@@ -32,6 +32,10 @@ enum class SelfCalLamp {
 };
 inline constexpr int SelfCalLampCount = 11;
 
+// A lamp's caption on the Calibration page; the time-out lamp's until a start names its
+// limit (SelfCalTimeoutCaption).
+QString SelfCalLampCaption(SelfCalLamp lamp);
+
 // A register field in a bank.
 struct TBankField {
   quint8 Bank = 0;

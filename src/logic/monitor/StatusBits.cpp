@@ -103,7 +103,39 @@ const BbmBit BbmBits[] = {
     {0x01, BbmLamp::COMM_ERR, Colors::Red},
 };
 
+const char *const NivUXCaptions[NivUXLampCount] = {
+    "Ext Magn Field", "Signal Low",  "No Calibration", "Wrong Reading", "Error",
+    "Warning",        "Temerature",  "Sensor Err",     "Multiturn Err", "Acc err/ Speed",
+    "Supply Err",     "Sensor Init", "Signal Lost",    "Signal High",
+};
+
+const char *const DravoCaptions[DravoLampCount] = {
+    "Signal Low",    "Safety comp.", "Error",        "Warning",     "Temerature",
+    "Multiturn Err", "Speed",        "Acceleration", "Signal High",
+};
+
+const char *const BbmCaptions[BbmLampCount] = {"BAT_ERR", "POS_ERR",  "COMM_WNG", "SPEED_ERR",
+                                               "BAT_WNG", "COMM_ERR", "POS_WNG"};
+
 }  // namespace
+
+QString NivUXLampCaption(NivUXLamp lamp) {
+  return QString::fromLatin1(NivUXCaptions[static_cast<int>(lamp)]);
+}
+
+QString DravoLampCaption(DravoLamp lamp) {
+  return QString::fromLatin1(DravoCaptions[static_cast<int>(lamp)]);
+}
+
+QString BbmLampCaption(BbmLamp lamp) { return QString::fromLatin1(BbmCaptions[static_cast<int>(lamp)]); }
+
+QString LampState(const QColor &color) {
+  if (color == Colors::Grey) return QStringLiteral("off");
+  if (color == Colors::Orange) return QStringLiteral("warning");
+  if (color == Colors::Red || color == Colors::LightRed) return QStringLiteral("error");
+  if (color == Colors::Lime || color == Colors::Green) return QStringLiteral("on");
+  return QStringLiteral("unknown");
+}
 
 NivUXStatusView DecodeNivUXStatus(quint8 family, quint32 word) {
   NivUXStatusView view;

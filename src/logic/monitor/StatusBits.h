@@ -4,6 +4,7 @@
 // and log lines, free of the window so that every bit can be checked on its own.
 
 #include <QColor>
+#include <QString>
 #include <QStringList>
 #include <array>
 #include <optional>
@@ -52,3 +53,13 @@ enum class BbmLamp { BAT_ERR, POS_ERR, COMM_WNG, SPEED_ERR, BAT_WNG, COMM_ERR, P
 inline constexpr int BbmLampCount = 7;
 
 std::array<QColor, BbmLampCount> BbmColors(quint8 bbm);
+
+// The captions of the lamps, as the status pages label them.
+QString NivUXLampCaption(NivUXLamp lamp);
+QString DravoLampCaption(DravoLamp lamp);
+QString BbmLampCaption(BbmLamp lamp);
+
+// What a lamp's colour says, in one word for a program that reads no colours: "off"
+// (grey), "warning" (orange), "error" (red, light red), "on" (lime, green), "unknown"
+// (any other: not read yet).
+QString LampState(const QColor &color);

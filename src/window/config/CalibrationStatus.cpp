@@ -22,8 +22,6 @@ constexpr TPanel *TMainForm::*SelfCalLampPanels[SelfCalLampCount] = {
     &TMainForm::pnlASelfCalWriteErr,
 };
 
-const QString DefaultTimeoutCaption = QStringLiteral("Timeout - 10 seconds expired");
-
 }  // namespace
 
 bool TMainForm::CalibrationStatusStep() {
@@ -83,7 +81,7 @@ void TMainForm::ForgetSelfCalibration() {
   SelfCalStarted = false;
   SelfCalStatus = 0;
   GreySelfCalLamps();
-  pnlAselfCalTimeout->setText(DefaultTimeoutCaption);
+  pnlAselfCalTimeout->setText(SelfCalLampCaption(SelfCalLamp::Timeout));
   lblAselfCalResult->setText(QStringLiteral("..."));
   progBarCal->setRange(0, 100);
   progBarCal->setValue(0);
