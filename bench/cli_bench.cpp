@@ -40,8 +40,14 @@ double RunProgram(const std::vector<std::string> &arguments) {
   for (const std::string &argument : arguments) argv.push_back(const_cast<char *>(argument.c_str()));
   argv.push_back(nullptr);
   const double start = Seconds(CLOCK_MONOTONIC);
+  // Its results are not the benchmark's.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   pid_t child = -1;
-  if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
   int status = 0;
   waitpid(child, &status, 0);
   const double elapsed = (Seconds(CLOCK_MONOTONIC) - start) * 1e3;
@@ -65,18 +71,20 @@ struct TFigures {
   double Worst = 0;
 };
 
+// Best, median and worst of the times; a failed run (below 0) ends the benchmark.
+TFigures Figures(std::vector<double> times) {
+  std::sort(times.begin(), times.end());
+  if (times.front() < 0) {
+    std::fprintf(stderr, "a run failed\n");
+    std::exit(1);
+  }
+  return {times.front(), times[times.size() / 2], times.back()};
+}
+
 TFigures Measure(int runs, const std::function<double()> &run) {
   std::vector<double> times;
-  for (int i = 0; i < runs; ++i) {
-    const double ms = run();
-    if (ms < 0) {
-      std::fprintf(stderr, "run %d failed\n", i);
-      std::exit(1);
-    }
-    times.push_back(ms);
-  }
-  std::sort(times.begin(), times.end());
-  return {times.front(), times[times.size() / 2], times.back()};
+  for (int i = 0; i < runs; ++i) times.push_back(run());
+  return Figures(times);
 }
 
 // The commands of an exchange log ("TX:..." lines, escapes undone).
@@ -96,13 +104,14 @@ std::vector<std::string> CommandsOf(const QString &logFile) {
 int HexDigit(char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; }
 int HexByte(const char *text) { return HexDigit(text[0]) * 16 + HexDigit(text[1]); }
 
-// The floor's run: the connection's commands as the program sent them, then the
-// export's passes, its lines written through stdio.
+// The floor's run: the connection's commands as the program sent them, then, with a
+// file name, the export's passes, its lines written through stdio.
 bool FloorRun(const std::string &port, const std::vector<std::string> &connection, const char *fileName) {
   TFloorClient client(port);
   if (!client.valid()) return false;
   for (const std::string &command : connection)
     if (client.exchange(command.c_str(), command.size()) <= 0) return false;
+  if (fileName == nullptr) return true;
   FILE *file = std::fopen(fileName, "wb");
   if (file == nullptr) return false;
   bool ok = true;
@@ -147,23 +156,26 @@ int main(int argc, char *argv[]) {
   QTemporaryDir folder;
   const QString logFile = folder.filePath(QStringLiteral("exchanges.log"));
 
+  // The connection's exchanges are what identify sends, as a simulator that logs them
+  // sees them; the measurements run against one that does not log.
   pid_t simulator = -1;
-  const std::string port = StartSimulator(
-      sim::Options{
-          .profile = "nivux", .logPath = logFile.toStdString(), .variant = sim::Variant{.lastBank = 127}},
-      simulator);
+  std::string port =
+      StartSimulator(sim::Options{.profile = "nivux", .logPath = logFile.toStdString()}, simulator);
+  if (port.empty() || RunProgram({program, "--quiet", "--port", port, "identify"}) < 0) {
+    std::fprintf(stderr, "%s identify failed\n", program.c_str());
+    return 1;
+  }
+  kill(simulator, SIGTERM);
+  waitpid(simulator, nullptr, 0);
+  const std::vector<std::string> connection = CommandsOf(logFile);
+
+  port =
+      StartSimulator(sim::Options{.profile = "nivux", .variant = sim::Variant{.lastBank = 127}}, simulator);
   PinToCpu(0);
   if (port.empty()) {
     std::fprintf(stderr, "the simulator did not start\n");
     return 1;
   }
-
-  // The connection's exchanges are what identify sends: every command before the export.
-  if (RunProgram({program, "--quiet", "--port", port, "identify"}) < 0) {
-    std::fprintf(stderr, "%s identify failed\n", program.c_str());
-    return 1;
-  }
-  const std::vector<std::string> connection = CommandsOf(logFile);
   const std::string programFile = folder.filePath(QStringLiteral("program.csv")).toStdString();
   const std::string floorFile = folder.filePath(QStringLiteral("floor.csv")).toStdString();
   const auto programExport = [&] {
@@ -185,18 +197,23 @@ int main(int argc, char *argv[]) {
     return RunProgram({program, "--quiet", "--simulate", "identify"});
   });
   Print("--simulate identify", identify);
-  // Interleaved, so that a neighbour's load hits both alike.
-  std::vector<double> programTimes, floorTimes;
-  for (int i = 0; i < runs; ++i) {
-    programTimes.push_back(programExport());
-    floorTimes.push_back(floorExport());
-  }
-  const auto figures = [](std::vector<double> times) {
-    std::sort(times.begin(), times.end());
-    return TFigures{times.front(), times[times.size() / 2], times.back()};
+  // Interleaved, so that a neighbour's load hits program and floor alike.
+  const auto compare = [runs](const std::function<double()> &program, const std::function<double()> &floor) {
+    std::vector<double> programTimes, floorTimes;
+    for (int i = 0; i < runs; ++i) {
+      programTimes.push_back(program());
+      floorTimes.push_back(floor());
+    }
+    return std::pair(Figures(programTimes), Figures(floorTimes));
   };
-  const TFigures exportFigures = figures(programTimes);
-  const TFigures floorFigures = figures(floorTimes);
+  const auto [connectProgram, connectFloor] = compare(
+      [&] {
+        return RunProgram({program, "--quiet", "--port", port, "identify"});
+      },
+      [&] { return RunForked([&] { return FloorRun(port, connection, nullptr); }); });
+  Print("--port PATH identify", connectProgram);
+  Print("floor: the connection's exchanges", connectFloor);
+  const auto [exportFigures, floorFigures] = compare(programExport, floorExport);
   Print("--port PATH export-banks FILE", exportFigures);
   Print("floor: same exchanges and lines", floorFigures);
   std::printf("%zu connection exchanges, then %d export passes of 3\n", connection.size(), ExportPasses);

@@ -44,6 +44,8 @@ class TestCli : public QObject {
     QTRY_VERIFY(
         (maps = Contents(QStringLiteral("/proc/%1/maps").arg(process.processId()))).contains("SerialPort"));
     QVERIFY(!maps.contains("Widgets"));
+    // Nor Qt Gui, whose graphics libraries would double the time to start.
+    QVERIFY(!maps.contains("libQt6Gui"));
     QVERIFY(process.waitForFinished(CliTimeoutMs));
     QCOMPARE(process.exitCode(), 0);
   }

@@ -10,7 +10,6 @@
 #include "logic/config/ConfigFields.h"
 #include "logic/config/SelfCalibration.h"
 #include "logic/config/ZeroPreset.h"
-#include "logic/monitor/StatusBits.h"
 #include "operations/config/ConfigurationWriteOperations.h"
 #include "operations/config/SelfCalibrationOperations.h"
 #include "operations/config/ZeroPresetOperations.h"
@@ -85,7 +84,7 @@ QJsonArray SelfCalLampStates(const TSelfCalLamps &lamps, quint32 limitMs, QStrin
     if (!lamps[lamp]) continue;
     const QString name = lamp == int(SelfCalLamp::Timeout) ? SelfCalTimeoutCaption(limitMs)
                                                            : SelfCalLampCaption(SelfCalLamp(lamp));
-    const QString state = LampState(*lamps[lamp]);
+    const QString state = LampWord(*lamps[lamp]);
     states.append(QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("state"), state}});
     text += QStringLiteral("  %1: %2\n").arg(name, state);
   }
@@ -289,7 +288,7 @@ TExit RunSelfCalibration(TCommandRun &run) {
                                              encoder.Family, decoded.Status)) +
                  QStringLiteral("\nStatus: 0x%1\n").arg(decoded.Status, 8, 16, QLatin1Char('0')).toUpper();
   const QJsonArray lamps =
-      SelfCalLampStates(SelfCalLampColors(encoder.Family, decoded.Status, completed, EncoderPosition.ErrBit),
+      SelfCalLampStates(SelfCalStatusLamps(encoder.Family, decoded.Status, completed, EncoderPosition.ErrBit),
                         started.Start.LimitMs, text);
   TRecord record(QStringLiteral("self-calibration"));
   record.add(QStringLiteral("completed"), completed)

@@ -70,12 +70,12 @@ bool PrintReading(TCommandRun &run, int index, const TPositionUnit &unit) {
 // Lamps as {"name", "state"} pairs and as text lines.
 template <class Lamp, std::size_t Count>
 void AddLamps(TRecord &record, QString &text, const QString &key,
-              const std::array<std::optional<QColor>, Count> &colors, QString (*caption)(Lamp)) {
+              const std::array<std::optional<TLamp>, Count> &shown, QString (*caption)(Lamp)) {
   QJsonArray lamps;
   for (std::size_t i = 0; i < Count; ++i) {
-    if (!colors[i]) continue;
+    if (!shown[i]) continue;
     const QString name = caption(Lamp(i));
-    const QString state = LampState(*colors[i]);
+    const QString state = LampWord(*shown[i]);
     lamps.append(QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("state"), state}});
     text += QStringLiteral("  %1: %2\n").arg(name, state);
   }
@@ -83,9 +83,9 @@ void AddLamps(TRecord &record, QString &text, const QString &key,
 }
 
 template <std::size_t Count>
-std::array<std::optional<QColor>, Count> Present(const std::array<QColor, Count> &colors) {
-  std::array<std::optional<QColor>, Count> present;
-  std::copy(colors.begin(), colors.end(), present.begin());
+std::array<std::optional<TLamp>, Count> Present(const std::array<TLamp, Count> &lamps) {
+  std::array<std::optional<TLamp>, Count> present;
+  std::copy(lamps.begin(), lamps.end(), present.begin());
   return present;
 }
 
@@ -141,10 +141,10 @@ TExit PrintDravoStatus(TCommandRun &run) {
           .arg(read.SignalLevel)
           .arg(read.Bbm)
           .arg(DravoAirGapText(airGap, magnet));
-  AddLamps(record, text, QStringLiteral("indicators"), Present(DravoStatusColors(read.Status)),
+  AddLamps(record, text, QStringLiteral("indicators"), Present(DravoStatusLamps(read.Status)),
            DravoLampCaption);
   text += QStringLiteral("Battery-buffered counter:\n");
-  AddLamps(record, text, QStringLiteral("bbm-indicators"), Present(BbmColors(read.Bbm)), BbmLampCaption);
+  AddLamps(record, text, QStringLiteral("bbm-indicators"), Present(BbmLamps(read.Bbm)), BbmLampCaption);
   run.Out.print(record.text(text));
   return TExit::Done;
 }

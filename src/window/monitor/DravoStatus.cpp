@@ -49,9 +49,9 @@ bool TMainForm::DravoStatusStep() {
   lblDravoAirGap->setText(DravoAirGapText(EncoderAirGap, TipMagnetaDravo));
 
   Encoder_Status_delay |= read.Status;
-  const auto statusColors = DravoStatusColors(Encoder_Status_delay);
-  for (int i = 0; i < DravoLampCount; ++i) (this->*DravoLampPanels[i])->setColor(statusColors[i]);
-  const auto bbmColors = BbmColors(read.Bbm);
-  for (int i = 0; i < BbmLampCount; ++i) (this->*BbmLampPanels[i])->setColor(bbmColors[i]);
+  const auto statusLamps = DravoStatusLamps(Encoder_Status_delay);
+  for (int i = 0; i < DravoLampCount; ++i) (this->*DravoLampPanels[i])->setColor(LampColor(statusLamps[i]));
+  const auto bbmLamps = BbmLamps(read.Bbm);
+  for (int i = 0; i < BbmLampCount; ++i) (this->*BbmLampPanels[i])->setColor(LampColor(bbmLamps[i]));
   return true;
 }

@@ -57,7 +57,7 @@ bool TMainForm::NivUXStatusStep() {
 
   const NivUXStatusView view = DecodeNivUXStatus(EncoderFamily, read.Word);
   for (int i = 0; i < NivUXLampCount; ++i)
-    if (view.lamps[i]) (this->*NivUXLampPanels[i])->setColor(*view.lamps[i]);
+    if (view.lamps[i]) (this->*NivUXLampPanels[i])->setColor(LampColor(*view.lamps[i]));
   if (cbLogErrorsNivuxStatus->isChecked())
     for (const QString &line : view.logLines) AddToMemo(line);
 
