@@ -8,6 +8,7 @@
 namespace {
 
 constexpr int HelpColumn = 26;
+constexpr int LineWidth = 100;
 
 QString OptionWords(const TOptionSpec &option, bool optionalValue = false) {
   if (option.Value.isEmpty()) return option.Name;
@@ -15,12 +16,27 @@ QString OptionWords(const TOptionSpec &option, bool optionalValue = false) {
                        : QStringLiteral("%1 %2").arg(option.Name, option.Value);
 }
 
+// Words wrapped at width, each line after the first indented by indent.
+QString Wrapped(const QString &text, int width, int indent = 0) {
+  QString lines;
+  QString line;
+  for (const QString &word : text.split(u' ', Qt::SkipEmptyParts)) {
+    if (!line.isEmpty() && line.size() + 1 + word.size() > width) {
+      lines += line + u'\n' + QString(indent, u' ');
+      line.clear();
+    }
+    line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+  }
+  return lines + line + u'\n';
+}
+
 // "  words      help", the help in its own column (on the next line when the words
 // reach it).
 QString HelpLine(const QString &words, const QString &help) {
   const QString start = QStringLiteral("  ") + words;
-  if (start.size() < HelpColumn) return start.leftJustified(HelpColumn) + help + u'\n';
-  return start + u'\n' + QString(HelpColumn, u' ') + help + u'\n';
+  const QString wrapped = Wrapped(help, LineWidth - HelpColumn, HelpColumn);
+  if (start.size() < HelpColumn) return start.leftJustified(HelpColumn) + wrapped;
+  return start + u'\n' + QString(HelpColumn, u' ') + wrapped;
 }
 
 QString ArgumentWords(const TArgumentSpec &argument) {
@@ -33,20 +49,6 @@ QString ExitLines(const QList<TExit> &exits) {
   QString lines;
   for (const TExit status : exits) lines += HelpLine(QString::number(int(status)), ExitMeaning(status));
   return lines;
-}
-
-// Words wrapped at width, each line after the first indented.
-QString Wrapped(const QString &text, int width) {
-  QString lines;
-  QString line;
-  for (const QString &word : text.split(u' ', Qt::SkipEmptyParts)) {
-    if (!line.isEmpty() && line.size() + 1 + word.size() > width) {
-      lines += line + u'\n';
-      line.clear();
-    }
-    line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
-  }
-  return lines + line + u'\n';
 }
 
 }  // namespace
@@ -67,7 +69,11 @@ QString ProgramHelp() {
   for (const TGlobalOption &option : GlobalOptions())
     help += HelpLine(OptionWords(option.Spec, option.OptionalValue), option.Spec.Help);
   help += QStringLiteral("\nCommands (lumivatra-cli COMMAND --help tells more):\n");
-  for (const TCommand &command : Commands()) help += HelpLine(command.Verb, command.Summary);
+  for (const TCommand &command : Commands()) {
+    QString words = command.Verb;
+    for (const TArgumentSpec &argument : command.Arguments) words += u' ' + ArgumentWords(argument);
+    help += HelpLine(words, command.Summary);
+  }
 
   QList<TExit> exits;
   for (const TCommand &command : Commands())
@@ -85,7 +91,7 @@ QString ProgramHelp() {
 
 QString CommandHelp(const TCommand &command) {
   QString help = QStringLiteral("Usage: ") + CommandUsage(command) + QStringLiteral("\n\n") +
-                 Wrapped(command.Description, 88);
+                 Wrapped(command.Description, LineWidth);
   if (!command.Options.isEmpty()) {
     help += QStringLiteral("\nOptions:\n");
     for (const TOptionSpec &option : command.Options) help += HelpLine(OptionWords(option), option.Help);

@@ -7,8 +7,24 @@
 #include <QCoreApplication>
 #include <QFile>
 
-#include <unistd.h>
 #include <cstdio>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace {
+
+// Progress draws its bar only on a terminal.
+bool ErrorsGoToATerminal() {
+#ifdef Q_OS_UNIX
+  return ::isatty(STDERR_FILENO) == 1;
+#else
+  return false;
+#endif
+}
+
+}  // namespace
 
 int main(int argc, char *argv[]) {
   QCoreApplication application(argc, argv);
@@ -18,5 +34,5 @@ int main(int argc, char *argv[]) {
   out.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered);
   err.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);
   TProgress::CatchInterrupt();
-  return int(RunCommandLine(QCoreApplication::arguments().mid(1), out, err, ::isatty(STDERR_FILENO) == 1));
+  return int(RunCommandLine(QCoreApplication::arguments().mid(1), out, err, ErrorsGoToATerminal()));
 }

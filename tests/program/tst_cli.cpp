@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QJsonArray>
 
+#include <csignal>
+
 namespace {
 
 QByteArray Contents(const QString &fileName) {
@@ -232,6 +234,17 @@ class TestCli : public QObject {
     QCOMPARE(readBack.value("position-offset").toInt(), 1234);
     QVERIFY(readBack.value("differing").toArray().isEmpty());
     QCOMPARE(encoder.run({"config", "read"}).record("configuration").value("multiturn-arc").toInt(), 16);
+  }
+
+  void valueTheEncoderDoesNotKeepFailsTheWrite() {
+    TCliEncoder encoder(sim::Options{
+        .profile = "nivux", .faults = {.stuckCellBank = ConfigBank, .stuckCellAddress = OffsetAddress + 3}});
+    const TCliResult result = encoder.run({"config", "write", "position-offset=1234"});
+    QCOMPARE(result.Status, 1);
+    QVERIFY2(result.Err.contains("position-offset: written 1234, the encoder holds 1279"),
+             qPrintable(result.Err));
+    QCOMPARE(result.record(QStringLiteral("configuration")).value("differing").toArray(),
+             QJsonArray{QStringLiteral("position-offset")});
   }
 
   // Every check before the first write: nothing reaches the encoder.
@@ -514,6 +527,26 @@ class TestCli : public QObject {
     }
     // The time column runs to the end of the recording time.
     QVERIFY(lines.last().split(';').first().toDouble() > 900);
+  }
+
+  // Ctrl+C ends a recording without a time at its next reading, the file whole.
+  void interruptEndsAnOpenEndedRecording() {
+    TCliEncoder encoder;
+    const QString fileName = encoder.file(QStringLiteral("open.csv"));
+    QProcess process;
+    process.setProcessEnvironment(CliEnvironment());
+    process.start(QStringLiteral(LUMIVATRA_CLI), {"--port", encoder.port(), "record", "fast", fileName,
+                                                  "--seconds", "0", "--interval", "5"});
+    QVERIFY(process.waitForStarted());
+    // Every line is on the disk within a second.
+    QTRY_VERIFY_WITH_TIMEOUT(Contents(fileName).count('\n') > 3, 10000);
+    ::kill(pid_t(process.processId()), SIGINT);
+    QVERIFY(process.waitForFinished(CliTimeoutMs));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    const QByteArray content = Contents(fileName);
+    QVERIFY(content.endsWith(";\r\n"));
+    QVERIFY(QString::fromUtf8(process.readAllStandardOutput()).contains(QLatin1String(" lines in ")));
   }
 
   void recordingRefusals() {

@@ -45,6 +45,48 @@ QString DataSheetName(TDataSheetOutcome outcome) {
 
 QStringList Lines(const QString &text) { return text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts); }
 
+QString ChecksumWord(bool ok) { return ok ? QStringLiteral("ok") : QStringLiteral("WRONG"); }
+
+// The encoder for a person: one line per item, the data sheet's fields indented.
+QString IdentityText(const TCommandRun &run, const TConnectedEncoder &encoder, const QStringList &common,
+                     const QStringList &profile, const QString &userBanks) {
+  const TEncoderSignature &signature = encoder.Signature;
+  const TStandardRegisterTexts texts = StandardRegisterTexts(encoder.StandardRegisters);
+  QString dataSheet = DataSheetName(encoder.DataSheet);
+  if (!common.isEmpty())
+    dataSheet += QStringLiteral(", common part checksum ") + ChecksumWord(encoder.EdsCommonChecksumOk);
+  if (!profile.isEmpty())
+    dataSheet += QStringLiteral(", profile checksum ") + ChecksumWord(encoder.EdsProfileChecksumOk);
+  const std::pair<const char *, QString> items[] = {
+      {"Port", run.Session.PortName},
+      {"Interface", QString::fromLatin1(run.Session.InterfaceVersion).trimmed()},
+      {"Family", QStringLiteral("%1 (%2)").arg(encoder.Family).arg(FamilyName(encoder.Family))},
+      {"Manufacturer", QStringLiteral("%1 (%2)").arg(texts.Manufacturer, texts.ManufacturerId)},
+      {"Device ID", texts.DeviceId},
+      {"Part number", signature.KVT_PartNumber},
+      {"Serial", signature.KVT_Serial},
+      {"Serial number", texts.SerialNumber},
+      {"Extended serial", signature.KVT_ExtendedSerial},
+      {"Firmware", signature.KVT_FWverStr},
+      {"Frame", QStringLiteral("%1 multiturn + %2 singleturn bits")
+                    .arg(encoder.MultiturnBits)
+                    .arg(encoder.SingleturnBits)},
+      {"Data sheet", dataSheet},
+      {"User banks", userBanks.isEmpty() ? QStringLiteral("none") : userBanks},
+  };
+  QString text;
+  for (const auto &[label, value] : items)
+    text += (QString::fromLatin1(label) + u':').leftJustified(17) + value + u'\n';
+  const auto section = [&text](const QString &title, const QStringList &lines) {
+    if (lines.isEmpty()) return;
+    text += title + u'\n';
+    for (const QString &line : lines) text += QStringLiteral("  ") + line.trimmed() + u'\n';
+  };
+  section(QStringLiteral("Data sheet, common part:"), common);
+  section(QStringLiteral("Data sheet, BiSS profile:"), profile);
+  return text;
+}
+
 }  // namespace
 
 TExit RunIdentify(TCommandRun &run) {
@@ -85,7 +127,8 @@ TExit RunIdentify(TCommandRun &run) {
            profileRead ? QJsonValue(encoder.EdsProfileChecksumOk) : QJsonValue())
       .add(QStringLiteral("user-banks"), userBanks.isEmpty() ? QJsonValue() : QJsonValue(userBanks))
       .add(QStringLiteral("data-sheet-common"), JsonTexts(common))
-      .add(QStringLiteral("data-sheet-profile"), JsonTexts(profile));
+      .add(QStringLiteral("data-sheet-profile"), JsonTexts(profile))
+      .text(IdentityText(run, encoder, common, profile, userBanks));
   run.Out.print(record);
 
   if (encoder.DataSheet == TDataSheetOutcome::Failed)
