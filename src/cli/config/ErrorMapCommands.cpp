@@ -126,11 +126,12 @@ TExit RunErrorMapLoad(TCommandRun &run) {
     return run.Out.fail(
         TExit::FileProblem,
         QStringLiteral("%1 cannot be loaded; nothing was written:\n").arg(fileName) + file.Errors);
+  // Told before the flag is asked for, as the window puts it into its question.
+  if (const QString warning = ErrorMapOriginWarning(file, run.encoder().Identity()); !warning.isEmpty())
+    run.Out.note(QString(warning).replace(QLatin1String("\r\n"), QLatin1String("\n")));
   if (const TExit checked = CheckMapWrite(run, operation, QStringLiteral("the encoder's error map"));
       checked != TExit::Done)
     return checked;
-  if (const QString warning = ErrorMapOriginWarning(file, run.encoder().Identity()); !warning.isEmpty())
-    run.Out.note(QString(warning).replace(QLatin1String("\r\n"), QLatin1String("\n")));
 
   const TErrorMapLoadSteps steps{
       .Wait = [](quint32 ms) { QThread::msleep(ms); },
