@@ -92,6 +92,9 @@ TExit RunPowerCycle(TCommandRun &run) {
                                  powerUps - check.Remaining, powerUps);
       });
   run.Progress.finish();
+  // A test stopped between its steps may have left the supply off.
+  if (!SwitchSupply(true))
+    run.Out.note(QStringLiteral("The encoder supply could not be switched on again: ") + CommErrorText);
   const TPowerCycleSummary &summary = test.Summary();
   run.Out.print(TRecord(QStringLiteral("power-cycle"))
                     .add(QStringLiteral("power-ups"), summary.PowerUps)
