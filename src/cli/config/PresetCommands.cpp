@@ -286,7 +286,8 @@ TExit RunSelfCalibration(TCommandRun &run) {
       completed && SelfCalStatusClear(encoder.Family, decoded.Status) && !EncoderPosition.ErrBit;
   QString text = PlainText(SelfCalResultText(decoded.Counter, reading.Results, encoder.Derived.RingDiameter,
                                              encoder.Family, decoded.Status)) +
-                 QStringLiteral("\nStatus: 0x%1\n").arg(decoded.Status, 8, 16, QLatin1Char('0')).toUpper();
+                 QStringLiteral("\nStatus: 0x%1\n")
+                     .arg(QString::number(decoded.Status, 16).toUpper().rightJustified(8, u'0'));
   const QJsonArray lamps =
       SelfCalLampStates(SelfCalStatusLamps(encoder.Family, decoded.Status, completed, EncoderPosition.ErrBit),
                         started.Start.LimitMs, text);
