@@ -44,7 +44,7 @@ void TMainForm::CreateTabDravoStatus() {
     fixLiveSize(panel, 130, 22);
   lblDravoAirGap->setToolTip("Valid for 12 mm magnet");
   setPointSize(lblDravoAirGap, 11);
-  fixLiveSize(lblDravoAirGap, 420, 22);
+  fixLiveSize(lblDravoAirGap, 370, 22);
 
   CREATE(pnlOSignalLow, DravoLampCaption(DravoLamp::SignalLow), GroupBox5);
   CREATE(pnlOSafety, DravoLampCaption(DravoLamp::Safety), GroupBox5);
