@@ -2,6 +2,7 @@
 
 #include "cli/Commands.h"
 #include "logic/TextHelpers.h"
+#include "record/RecordLocation.h"
 #include "sim/InProcess.h"
 
 #include <QRegularExpression>
@@ -197,6 +198,24 @@ const QList<TGlobalOption> &GlobalOptions() {
          settings.PartNumber = value;
          return value.isEmpty() ? QStringLiteral("--part needs a part number") : QString();
        }},
+      {{QStringLiteral("--record"), QStringLiteral("LOCATION"),
+        QStringLiteral("the production record of every write and test: an SQLite file, or a PostgreSQL "
+                       "database the stations share, postgresql://user@host[:port]/database (its password "
+                       "from ~/.pgpass or PGPASSFILE, never in the address); without it %1 names one, "
+                       "else %2")
+            .arg(QString::fromLatin1(RecordEnvironmentVariable), DefaultRecordFile())},
+       false,
+       [](TGlobalSettings &settings, const QString &value) {
+         settings.RecordLocation = value;
+         if (value.isEmpty())
+           return QStringLiteral("--record needs a file or a postgresql://user@host[:port]/database address");
+         return ParseRecordLocation(value).Error;
+       }},
+      {{QStringLiteral("--require-record"),
+        {},
+        QStringLiteral("production mode: start no operation whose record cannot be written (status 5)")},
+       false,
+       [](TGlobalSettings &settings, const QString &) { return TakeFlag(settings.RequireRecord); }},
       {{QStringLiteral("--json"), {}, QStringLiteral("print one JSON object per result (JSON Lines)")},
        false,
        [](TGlobalSettings &settings, const QString &) { return TakeFlag(settings.Json); }},

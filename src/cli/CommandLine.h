@@ -39,6 +39,7 @@ struct TArgumentSpec {
   std::optional<TNumberRange> Range{};
   QStringList Choices{};
   bool Repeats = false;  // one or more
+  QString Key{};         // its name among the production record's parameters; empty: Name in lower case
 };
 
 // What the options before the command chose.
@@ -48,6 +49,8 @@ struct TGlobalSettings {
   QString Profile = QStringLiteral("nivux");
   QString Firmware;
   QString PartNumber;
+  QString RecordLocation;  // --record; empty: LUMIVATRA_RECORD, else the default file
+  bool RequireRecord = false;
   bool Json = false;
   bool Quiet = false;
   bool Help = false;

@@ -2,6 +2,7 @@
 
 #include "cli/Commands.h"
 #include "cli/Output.h"
+#include "cli/record/CommandRecord.h"
 #include "logic/WholeFile.h"
 #include "logic/config/ConfigFields.h"
 
@@ -10,8 +11,7 @@
 std::optional<TConfigLayout> ServedLayout(TCommandRun &run, const QString &operation, TExit &status) {
   const std::optional<TConfigLayout> layout = ConfigLayoutOf(run.encoder().Family);
   if (!layout)
-    status = run.Out.fail(
-        TExit::Failed, operation + QStringLiteral(" is not supported for this encoder. Nothing was sent."));
+    status = Refuse(run, operation + QStringLiteral(" is not supported for this encoder. Nothing was sent."));
   return layout;
 }
 
@@ -30,12 +30,22 @@ TExit ReadUnlockedConfiguration(TCommandRun &run, TConfigLayout layout, TConfigu
     return run.Out.fail(TExit::Failed, QStringLiteral("%1 failed: the configuration could not be read: %2 "
                                                       "Nothing was written.")
                                            .arg(operation, CommErrorText));
+  TRecord before(QStringLiteral("configuration"));
+  AddConfigurationFields(before, layout, FirmwareBuild(run), config);
+  QVariantMap values = before.values();
+  values.remove(QStringLiteral("writable"));
+  run.Record.addBefore(values);
   const std::optional<quint64> &writeProtect = config.Fields[ConfigWriteProtect];
   if (!writeProtect || *writeProtect == WriteAllowed) return TExit::Done;
-  return run.Out.fail(TExit::Failed, QStringLiteral("%1 refused: the encoder is write protected (%2, %3); it "
-                                                    "takes no configuration. Nothing was written.")
-                                         .arg(operation, WriteProtectText(quint8(*writeProtect)),
-                                              WriteProtectCaption(WriteProtectText(quint8(*writeProtect)))));
+  return Refuse(run, QStringLiteral("%1 refused: the encoder is write protected (%2, %3); it "
+                                    "takes no configuration. Nothing was written.")
+                         .arg(operation, WriteProtectText(quint8(*writeProtect)),
+                              WriteProtectCaption(WriteProtectText(quint8(*writeProtect)))));
+}
+
+TExit Refuse(TCommandRun &run, const QString &reason) {
+  run.Record.refuse();
+  return run.Out.fail(TExit::Failed, reason);
 }
 
 TExit WriteWholeFile(TCommandRun &run, const QString &fileName, const QByteArray &data) {

@@ -18,12 +18,17 @@
 // failure given to the user, for a family without one.
 std::optional<TConfigLayout> ServedLayout(TCommandRun &run, const QString &operation, TExit &status);
 
+// A check refused the operation before anything was written: the failure (status
+// Failed) told, and the record's outcome "refused".
+TExit Refuse(TCommandRun &run, const QString &reason);
+
 // Done when --yes was given; otherwise the refusal naming what the command would
 // overwrite.
 TExit RequireYes(TCommandRun &run, const QString &overwrite);
 
-// Reads the configuration (config) and refuses when its write-protect value locks the
-// encoder, whose configuration and error map then take no write.
+// Reads the configuration (config), which the record keeps as the values before, and
+// refuses when its write-protect value locks the encoder, whose configuration and
+// error map then take no write.
 TExit ReadUnlockedConfiguration(TCommandRun &run, TConfigLayout layout, TConfiguration &config,
                                 const QString &operation);
 

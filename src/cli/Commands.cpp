@@ -7,12 +7,14 @@ namespace {
 
 const QList<TExit> EncoderExits = {TExit::Done, TExit::Failed, TExit::Usage, TExit::NoInterface,
                                    TExit::NoEncoder};
+// A recorded command also ends with FileProblem when production mode finds its record
+// cannot be written.
 const QList<TExit> FileExits = EncoderExits + QList<TExit>{TExit::FileProblem};
 
 TArgumentSpec File(const QString &name = QStringLiteral("FILE")) { return {name, TArgumentKind::File}; }
 
-TArgumentSpec Number(const QString &name, qint64 minimum, qint64 maximum) {
-  return {name, TArgumentKind::Number, TNumberRange{minimum, maximum}};
+TArgumentSpec Number(const QString &name, qint64 minimum, qint64 maximum, const QString &key = {}) {
+  return {name, TArgumentKind::Number, TNumberRange{minimum, maximum}, {}, false, key};
 }
 
 TOptionSpec Yes(const QString &what) { return {YesOption, {}, QStringLiteral("overwrite ") + what}; }
@@ -117,7 +119,8 @@ QList<TCommand> Table() {
                       "status 1 when the encoder holds other values afterwards."),
        TNeeds::Encoder,
        RunConfigWrite,
-       EncoderExits},
+       FileExits,
+       TRecordOperation::ConfigurationWrite},
       {QStringLiteral("config save"),
        {File()},
        {},
@@ -137,7 +140,8 @@ QList<TCommand> Table() {
                       "on a difference."),
        TNeeds::Encoder,
        RunConfigApply,
-       FileExits},
+       FileExits,
+       TRecordOperation::ConfigurationWrite},
       {QStringLiteral("zero"),
        {},
        {AllowLock},
@@ -147,16 +151,18 @@ QList<TCommand> Table() {
                       "the multiturn counter to 0."),
        TNeeds::Encoder,
        RunZero,
-       EncoderExits},
+       FileExits,
+       TRecordOperation::ZeroPreset},
       {QStringLiteral("multiturn"),
-       {Number(QStringLiteral("N"), 0, 4294967295LL)},
+       {Number(QStringLiteral("N"), 0, 4294967295LL, QStringLiteral("preset"))},
        {},
        QStringLiteral("preset the multiturn counter to N"),
        QStringLiteral("Writes N to the multiturn preset register and applies it, then reads a position to "
                       "check the counter."),
        TNeeds::Encoder,
        RunMultiturn,
-       EncoderExits},
+       FileExits,
+       TRecordOperation::MultiturnPreset},
       {QStringLiteral("factory-reset"),
        {},
        {Yes(QStringLiteral("filters, zero position, error map and self-calibration"))},
@@ -166,7 +172,8 @@ QList<TCommand> Table() {
            "restarts the encoder and reads the configuration. Needs --yes."),
        TNeeds::Encoder,
        RunFactoryReset,
-       EncoderExits},
+       FileExits,
+       TRecordOperation::FactoryReset},
       {QStringLiteral("usermem save"),
        {File()},
        {},
@@ -183,7 +190,8 @@ QList<TCommand> Table() {
                       "written bank back. Nothing is written from a file with a bad line."),
        TNeeds::Encoder,
        RunUserMemoryLoad,
-       FileExits},
+       FileExits,
+       TRecordOperation::UserMemoryLoad},
       {QStringLiteral("usermem test"),
        {},
        {Yes(QStringLiteral("every user bank (it ends holding zeros)"))},
@@ -193,7 +201,8 @@ QList<TCommand> Table() {
                       "--yes."),
        TNeeds::Encoder,
        RunUserMemoryTest,
-       EncoderExits},
+       FileExits,
+       TRecordOperation::UserMemoryTest},
       {QStringLiteral("errmap save"),
        {File()},
        {},
@@ -211,7 +220,8 @@ QList<TCommand> Table() {
                       "Needs --yes."),
        TNeeds::Encoder,
        RunErrorMapLoad,
-       FileExits},
+       FileExits,
+       TRecordOperation::ErrorMapLoad},
       {QStringLiteral("errmap zero"),
        {},
        {Yes(QStringLiteral("the encoder's error map"))},
@@ -220,7 +230,8 @@ QList<TCommand> Table() {
                       "them back. Needs --yes."),
        TNeeds::Encoder,
        RunErrorMapZero,
-       EncoderExits},
+       FileExits,
+       TRecordOperation::ErrorMapZero},
       {QStringLiteral("selfcal"),
        {},
        {{QStringLiteral("--arc"), QStringLiteral("A"),
@@ -233,9 +244,10 @@ QList<TCommand> Table() {
                       "calibration finished without a fault."),
        TNeeds::Encoder,
        RunSelfCalibration,
-       EncoderExits},
+       FileExits,
+       TRecordOperation::SelfCalibration},
       {QStringLiteral("power-cycle"),
-       {Number(QStringLiteral("N"), 1, 100000)},
+       {Number(QStringLiteral("N"), 1, 100000, QStringLiteral("power-ups"))},
        {{QStringLiteral("--min-delay"), QStringLiteral("MS"),
          QStringLiteral("shortest time between two steps (default 150)"), TNumberRange{10, 10000}},
         {QStringLiteral("--max-delay"), QStringLiteral("MS"),
@@ -249,7 +261,8 @@ QList<TCommand> Table() {
                       "with status 1 when there was one."),
        TNeeds::Encoder,
        RunPowerCycle,
-       EncoderExits},
+       FileExits,
+       TRecordOperation::PowerCycleTest},
       {QStringLiteral("noise"),
        {},
        {{QStringLiteral("--signal-level"), {}, QStringLiteral("also the signal level and velocity")}},
@@ -258,7 +271,8 @@ QList<TCommand> Table() {
                       "prints their statistics with the encoder's filter settings."),
        TNeeds::Encoder,
        RunNoise,
-       EncoderExits},
+       FileExits,
+       TRecordOperation::NoiseStatistics},
       {QStringLiteral("record"),
        {{QStringLiteral("MODE"),
          TArgumentKind::Choice,
@@ -278,6 +292,24 @@ QList<TCommand> Table() {
        TNeeds::Encoder,
        RunRecord,
        FileExits},
+      {QStringLiteral("history"),
+       {},
+       {{QStringLiteral("--serial"), QStringLiteral("S"),
+         QStringLiteral("the encoder's serial number, whole")},
+        {QStringLiteral("--part"), QStringLiteral("P"), QStringLiteral("part numbers beginning with P")},
+        {QStringLiteral("--since"), QStringLiteral("DATE"),
+         QStringLiteral("started on or after DATE (UTC): 2026-12-01 or 2026-12-01T08:00:00")},
+        {QStringLiteral("--limit"), QStringLiteral("N"), QStringLiteral("the newest N records only"),
+         TNumberRange{1, 1000000000}},
+        {JsonOption, {}, QStringLiteral("as the option before the command: one JSON object per record")}},
+       QStringLiteral("the production record's records, newest first"),
+       QStringLiteral("Prints every record of the production record that matches the filters, newest first, "
+                      "unless --limit cuts the list: when and where it ran, the encoder, the operation, its "
+                      "outcome and the message the user saw, with the parameters and the values before and "
+                      "after. Ends with status 5 when the record cannot be read."),
+       TNeeds::Record,
+       RunHistory,
+       {TExit::Done, TExit::Usage, TExit::FileProblem}},
   };
 }
 

@@ -6,6 +6,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/Exit.h"
+#include "record/RecordTypes.h"
 
 #include <QList>
 #include <QString>
@@ -17,6 +18,7 @@ using TCommandHandler = std::function<TExit(TCommandRun &run)>;
 // What a command needs before its handler runs.
 enum class TNeeds {
   Nothing,  // the handler finds its ports itself
+  Record,   // the production record's location, no interface
   Encoder,  // the interface found and the encoder identified
 };
 
@@ -29,6 +31,9 @@ struct TCommand {
   TNeeds Needs = TNeeds::Encoder;
   TCommandHandler Run;
   QList<TExit> Exits;  // every status it may end with
+  // The operation the production record keeps of it, for a command that writes to the
+  // encoder or runs a test; its record starts before the handler runs.
+  std::optional<TRecordOperation> Recorded{};
 };
 
 const QList<TCommand> &Commands();
@@ -36,3 +41,5 @@ const QList<TCommand> &Commands();
 // The flags of the commands that overwrite what the encoder holds.
 inline const QString YesOption = QStringLiteral("--yes");
 inline const QString AllowLockOption = QStringLiteral("--allow-lock");
+// history's own --json, the same as the one before the command.
+inline const QString JsonOption = QStringLiteral("--json");

@@ -13,7 +13,7 @@ QString ExitMeaning(TExit status) {
     case TExit::NoEncoder:
       return QStringLiteral("no encoder answered");
     case TExit::FileProblem:
-      return QStringLiteral("a file could not be read or written, or its content was refused");
+      return QStringLiteral("a file or the record could not be read or written, or a file was refused");
   }
   return {};
 }

@@ -10,7 +10,8 @@ enum class TExit {
   Usage = 2,        // the command line is wrong, or it lacks the flag an overwriting command needs
   NoInterface = 3,  // no U380-4K answered
   NoEncoder = 4,    // the interface answered, no encoder did
-  FileProblem = 5,  // a file could not be read or written, or its content was refused
+  FileProblem = 5,  // a file could not be read or written, or its content was refused; in production
+                    // mode, the record could not be written
 };
 
 // The status's meaning in a few words, for the help texts.

@@ -36,3 +36,5 @@ TExit RunErrorMapZero(TCommandRun &run);
 
 TExit RunPowerCycle(TCommandRun &run);
 TExit RunNoise(TCommandRun &run);
+
+TExit RunHistory(TCommandRun &run);

@@ -92,6 +92,10 @@ QString ProgramHelp() {
 QString CommandHelp(const TCommand &command) {
   QString help = QStringLiteral("Usage: ") + CommandUsage(command) + QStringLiteral("\n\n") +
                  Wrapped(command.Description, LineWidth);
+  if (command.Recorded)
+    help += Wrapped(QStringLiteral("Kept in the production record (--record) as \"%1\".")
+                        .arg(RecordOperationName(*command.Recorded)),
+                    LineWidth);
   if (!command.Options.isEmpty()) {
     help += QStringLiteral("\nOptions:\n");
     for (const TOptionSpec &option : command.Options) help += HelpLine(OptionWords(option), option.Help);

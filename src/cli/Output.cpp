@@ -54,6 +54,12 @@ QByteArray TRecord::json() const {
   return line + '}';
 }
 
+QVariantMap TRecord::values() const {
+  QVariantMap values;
+  for (const auto &[name, value] : Values_) values.insert(name, value.toVariant());
+  return values;
+}
+
 QString TRecord::plainText() const {
   if (Text_)
     return Text_->isEmpty() || Text_->endsWith(QLatin1Char('\n')) ? *Text_ : *Text_ + QLatin1Char('\n');
@@ -64,11 +70,14 @@ QString TRecord::plainText() const {
 
 void TOutput::print(const TRecord &record) {
   write(Out_, Json_ ? record.json() + '\n' : record.plainText().toUtf8());
+  LastResult_ = record;
 }
 
 void TOutput::note(const QString &text) {
-  if (!Quiet_) write(Err_, text.toUtf8() + '\n');
+  if (!Quiet_) warn(text);
 }
+
+void TOutput::warn(const QString &text) { write(Err_, text.toUtf8() + '\n'); }
 
 TExit TOutput::fail(TExit status, const QString &message) {
   QString text = message;
@@ -76,9 +85,12 @@ TExit TOutput::fail(TExit status, const QString &message) {
   while (text.endsWith(QLatin1Char('\n'))) text.chop(1);
   write(Err_, text.toUtf8() + '\n');
   if (Json_)
-    print(TRecord(QStringLiteral("error"))
-              .add(QStringLiteral("status"), int(status))
-              .add(QStringLiteral("message"), text));
+    write(Out_, TRecord(QStringLiteral("error"))
+                        .add(QStringLiteral("status"), int(status))
+                        .add(QStringLiteral("message"), text)
+                        .json() +
+                    '\n');
+  LastFailure_ = text;
   return status;
 }
 

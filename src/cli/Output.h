@@ -13,6 +13,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <optional>
 
 class QIODevice;
@@ -26,6 +27,8 @@ class TRecord {
   TRecord &text(const QString &lines);
 
   const QString &kind() const { return Kind_; }
+  // The values by name, as the production record keeps them.
+  QVariantMap values() const;
   // One line of JSON, without its line end.
   QByteArray json() const;
   // The text lines with their line ends.
@@ -48,9 +51,15 @@ class TOutput {
   void print(const TRecord &record);
   // A note for the person watching (what is about to happen, a warning); none with --quiet.
   void note(const QString &text);
+  // A warning that --quiet does not silence (the production record is not written).
+  void warn(const QString &text);
   // Says why the command ends with status and gives status. Always on stderr; with
   // --json also as {"record":"error","status":N,"message":...} on stdout.
   TExit fail(TExit status, const QString &message);
+
+  // What the user was shown last: the last result printed, the last failure told.
+  const std::optional<TRecord> &lastResult() const { return LastResult_; }
+  const QString &lastFailure() const { return LastFailure_; }
 
  private:
   void write(QIODevice &device, const QByteArray &bytes);
@@ -59,6 +68,8 @@ class TOutput {
   QIODevice &Err_;
   bool Json_;
   bool Quiet_;
+  std::optional<TRecord> LastResult_;
+  QString LastFailure_;
 };
 
 // A list of texts as a JSON array.

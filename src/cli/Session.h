@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <memory>
 
+class TCommandRecord;
 class TOutput;
 class TProgress;
 struct TInvocation;
@@ -49,6 +50,7 @@ struct TCommandRun {
   TOutput &Out;
   TProgress &Progress;
   TSession &Session;
+  TCommandRecord &Record;
 
   TConnectedEncoder &encoder() { return Session.Encoder; }
 };

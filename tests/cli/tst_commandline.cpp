@@ -6,8 +6,10 @@
 #include "cli/Help.h"
 #include "cli/Output.h"
 #include "cli/Run.h"
+#include "cli/record/CommandRecord.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QtTest>
 
 namespace {
@@ -73,9 +75,11 @@ class TestCommandLine : public QObject {
         QVERIFY2(help.contains(option.Name), qPrintable(command.Verb + u' ' + option.Name));
         QVERIFY(completion.contains(option.Name));
       }
-      // Every command may be given a wrong command line and may fail.
+      // Every command may be given a wrong command line and may fail; a recorded one
+      // ends with 5 when production mode cannot record it.
       QVERIFY(command.Exits.contains(TExit::Done) && command.Exits.contains(TExit::Usage) &&
-              command.Exits.contains(TExit::Failed));
+              command.Exits.size() > 2);
+      if (command.Recorded) QVERIFY2(command.Exits.contains(TExit::FileProblem), qPrintable(command.Verb));
       for (const TExit status : command.Exits)
         QVERIFY(help.contains(QRegularExpression(QStringLiteral("\n  %1 +").arg(int(status)) +
                                                  QRegularExpression::escape(ExitMeaning(status)) + u'\n')));
@@ -147,6 +151,9 @@ class TestCommandLine : public QObject {
                                   << "--fw needs a version of four numbers";
     QTest::newRow("port and simulator")
         << QStringList{"--simulate", "identify"} << "--port and --simulate exclude each other";
+    QTest::newRow("record with a password")
+        << QStringList{"--record", "postgresql://line:secret@db/production", "zero"} << "password";
+    QTest::newRow("history since no date") << QStringList{"history", "--since", "monday"} << "--since takes";
   }
   void mistakesAreRefusedBeforeAnythingIsOpened() {
     QFETCH(QStringList, arguments);
@@ -169,6 +176,34 @@ class TestCommandLine : public QObject {
     QVERIFY(dravo.Error.isEmpty());
     QCOMPARE(dravo.Global.Profile, QStringLiteral("dravo"));
     QVERIFY(dravo.Global.Json);
+  }
+
+  // The production record's parameters are the command line's, by name and typed.
+  void recordParametersFollowTheCommandLine_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QVariantMap>("parameters");
+    QTest::newRow("fields") << QStringList{"config", "write", "position-offset=0x10", "write-protect=198",
+                                           "--allow-lock"}
+                            << QVariantMap{
+                                   {"position-offset", 16}, {"write-protect", 198}, {"allow-lock", true}};
+    QTest::newRow("number with its key")
+        << QStringList{"power-cycle", "3", "--turning", "--min-delay", "20"}
+        << QVariantMap{{"power-ups", 3}, {"turning", true}, {"min-delay", 20}};
+    QTest::newRow("option taken as given") << QStringList{"selfcal", "--arc", "360", "--timeout", "x"}
+                                           << QVariantMap{{"arc", 360}, {"timeout", "x"}};
+    QTest::newRow("file made absolute")
+        << QStringList{"usermem", "load", "user.csv"}
+        << QVariantMap{{"file", QDir::current().absoluteFilePath(QStringLiteral("user.csv"))}};
+  }
+  void recordParametersFollowTheCommandLine() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QVariantMap, parameters);
+    const TInvocation call = ParseCommandLine(arguments, Commands());
+    QVERIFY(call.Command->Recorded);
+    const QVariantMap made = RecordParameters(call);
+    QCOMPARE(made.keys(), parameters.keys());
+    for (auto value = parameters.cbegin(); value != parameters.cend(); ++value)
+      QCOMPARE(made.value(value.key()).toString(), value->toString());
   }
 
   // Keys keep their order, texts are escaped, and an error is a record too.

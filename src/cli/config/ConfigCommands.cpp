@@ -133,11 +133,10 @@ TExit RunConfigWrite(TCommandRun &run) {
     const TConfigField field = *ConfigFieldNamed(assignment.section(u'=', 0, 0));
     const QString text = assignment.section(u'=', 1);
     if (!ConfigFieldWritten(*layout, gates, field))
-      return run.Out.fail(TExit::Failed,
-                          QStringLiteral("This encoder does not take %1 (its layout or firmware "
-                                         "build %2). Nothing was written.")
-                              .arg(ConfigFieldShellName(field))
-                              .arg(FirmwareBuild(run)));
+      return Refuse(run, QStringLiteral("This encoder does not take %1 (its layout or firmware "
+                                        "build %2). Nothing was written.")
+                             .arg(ConfigFieldShellName(field))
+                             .arg(FirmwareBuild(run)));
     const TFieldInput input =
         ParseFieldText(ConfigFieldShellName(field), text, ConfigFieldSpan(*layout, field)->Width);
     if (!input.Error.isEmpty()) return run.Out.fail(TExit::Usage, input.Error);
@@ -198,9 +197,8 @@ TExit RunConfigApply(TCommandRun &run) {
   const std::optional<TConfigLayout> layout = ServedLayout(run, operation, status);
   if (!layout) return status;
   if (*layout != read.Profile->Layout)
-    return run.Out.fail(TExit::Failed,
-                        QStringLiteral("The profile is for configuration layout %1, this encoder has "
-                                       "layout %2. Nothing was written.")
-                            .arg(ConfigLayoutName(read.Profile->Layout), ConfigLayoutName(*layout)));
+    return Refuse(run, QStringLiteral("The profile is for configuration layout %1, this encoder has "
+                                      "layout %2. Nothing was written.")
+                           .arg(ConfigLayoutName(read.Profile->Layout), ConfigLayoutName(*layout)));
   return WriteValues(run, *layout, read.Profile->Fields, operation, TExit::Failed);
 }

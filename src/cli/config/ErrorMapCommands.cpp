@@ -21,8 +21,7 @@ std::optional<TErrorMapLayout> MapLayout(TCommandRun &run, const QString &operat
   // Only the 8-bit map takes a map from a file or zeros: a 16-bit map would take the
   // bytes as halves of its values.
   if (layout && (!writes || layout->eightBit())) return layout;
-  status = run.Out.fail(TExit::Failed,
-                        operation + QStringLiteral(" is not supported for this encoder. Nothing was sent."));
+  status = Refuse(run, operation + QStringLiteral(" is not supported for this encoder. Nothing was sent."));
   return std::nullopt;
 }
 

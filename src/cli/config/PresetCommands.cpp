@@ -43,12 +43,11 @@ TExit ZeroPresetFailure(TCommandRun &run, const TZeroPresetResult &result) {
     case TZeroPresetEnd::NotApproved:
       break;
     case TZeroPresetEnd::UnfitFrame:
-      return run.Out.fail(TExit::Failed,
-                          unable + result.FrameErrors + QStringLiteral("\nNothing was written."));
+      return Refuse(run, unable + result.FrameErrors + QStringLiteral("\nNothing was written."));
     case TZeroPresetEnd::ReadFailed:
       return run.Out.fail(TExit::Failed, unable + CommErrorText + QStringLiteral("\nNothing was written."));
     case TZeroPresetEnd::ValuesRefused:
-      return run.Out.fail(TExit::Failed, result.Refusal + QStringLiteral(". Nothing was written."));
+      return Refuse(run, result.Refusal + QStringLiteral(". Nothing was written."));
     case TZeroPresetEnd::MultiturnPresetFailed:
       return FailWrite(run, {.Operation = operation,
                              .Reason = CommErrorText,
@@ -151,8 +150,7 @@ TExit RunMultiturn(TCommandRun &run) {
   const std::optional<TConfigLayout> layout = ServedLayout(run, operation, status);
   if (!layout) return status;
   if (MultiturnBits == 0)
-    return run.Out.fail(TExit::Failed,
-                        QStringLiteral("This encoder has no multiturn counter. Nothing was sent."));
+    return Refuse(run, QStringLiteral("This encoder has no multiturn counter. Nothing was sent."));
   TConfiguration present;
   if (const TExit unlocked = ReadUnlockedConfiguration(run, *layout, present, operation);
       unlocked != TExit::Done)
@@ -225,8 +223,7 @@ TExit RunSelfCalibration(TCommandRun &run) {
   const std::optional<TConfigLayout> layout = ServedLayout(run, operation, status);
   if (!layout) return status;
   if (!place)
-    return run.Out.fail(TExit::Failed,
-                        operation + QStringLiteral(" is not supported for this encoder. Nothing was sent."));
+    return Refuse(run, operation + QStringLiteral(" is not supported for this encoder. Nothing was sent."));
   TConfiguration config;
   if (const TExit unlocked = ReadUnlockedConfiguration(run, *layout, config, operation);
       unlocked != TExit::Done)
@@ -253,8 +250,7 @@ TExit RunSelfCalibration(TCommandRun &run) {
   run.Progress.finish();
   switch (started.End) {
     case TSelfCalRunEnd::NotSupported:
-      return run.Out.fail(
-          TExit::Failed, operation + QStringLiteral(" is not supported for this encoder. Nothing was sent."));
+      return Refuse(run, operation + QStringLiteral(" is not supported for this encoder. Nothing was sent."));
     case TSelfCalRunEnd::Refused:
       return run.Out.fail(TExit::Usage, started.Refusal);
     case TSelfCalRunEnd::StartFailed:

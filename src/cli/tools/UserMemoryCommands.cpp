@@ -18,8 +18,7 @@ std::optional<TUserBanks> UserBanks(TCommandRun &run, bool writes, TExit &status
   const TConnectedEncoder &encoder = run.encoder();
   const std::optional<TUserBanks> banks = NamedUserBanks(encoder.UserBankStart, encoder.UserBankEnd);
   if (!banks) {
-    status = run.Out.fail(TExit::Failed,
-                          QStringLiteral("The encoder's data sheet names no user memory. Nothing was sent."));
+    status = Refuse(run, QStringLiteral("The encoder's data sheet names no user memory. Nothing was sent."));
     return std::nullopt;
   }
   if (!writes) return banks;
