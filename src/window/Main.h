@@ -659,15 +659,13 @@ class TMainForm : public QMainWindow {
   // A new encoder starts with nothing to write: every edit and caption of pages 7
   // and 11 emptied.
   void ForgetConfiguration();
-  // The write's checks before anything is sent: every field's text, the offset's
-  // range, the write-protect warning and question. nullopt when the write must not
-  // go on; the user has been told why.
-  std::optional<TConfigValues> PrepareConfigurationWrite(TConfigLayout layout);
   // Refuses an encoder whose read shows it locked, and asks before values that lock
   // it; false when nothing may be written (the user has been told why).
   bool ConfirmConfigurationWrite(const TConfigValues &values);
-  // Write, save, restart and read back; true when the read-back shows the values.
-  bool WriteConfiguration(TConfigLayout layout, const TConfigValues &values);
+  // The edits' values checked, confirmed, written, saved, the encoder restarted and
+  // read back (WriteConfigurationTexts); true when it holds what was written. The user
+  // has been told why when not.
+  bool WriteConfiguration(TConfigLayout layout);
   bool PresetMultiturn(TConfigLayout layout, quint32 counter);
   // The message box of a change that did not end as it should (WriteFailureText);
   // unconfirmed: what may not have happened when the command's reply is missing.

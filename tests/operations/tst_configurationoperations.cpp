@@ -5,6 +5,7 @@
 #include "SimInspection.h"
 #include "SimulatedLink.h"
 #include "operations/config/ConfigurationOperations.h"
+#include "operations/config/ConfigurationWriteOperations.h"
 
 #include <QtTest>
 
@@ -31,6 +32,7 @@ TConfigValues Values(std::initializer_list<std::pair<TConfigField, quint64>> fie
 }  // namespace
 
 Q_DECLARE_METATYPE(TEncoderLeft)
+Q_DECLARE_METATYPE(TConfigWriteEnd)
 
 class TestConfigurationOperations : public QObject {
   Q_OBJECT
@@ -328,21 +330,34 @@ class TestConfigurationOperations : public QObject {
   }
 
   // A save whose reply was lost may have been carried out: the read-back tells.
-  void unconfirmedSaveIsJudgedByTheReadBack() {
-    TSimulatedLink link("nivux");
+  void readBackJudgesTheSave_data() {
+    QTest::addColumn<QString>("lostReply");
+    QTest::addColumn<bool>("stuckFilter");
+    QTest::addColumn<TConfigWriteEnd>("end");
+    QTest::addColumn<TEncoderLeft>("left");
+    QTest::newRow("save unconfirmed, values held")
+        << "Ws099:073" << false << TConfigWriteEnd::Done << TEncoderLeft::SaveUnconfirmed;
+    QTest::newRow("save unconfirmed, values not held")
+        << "Ws099:073" << true << TConfigWriteEnd::WriteFailed << TEncoderLeft::Restarted;
+    QTest::newRow("saved, values not held") << "" << true << TConfigWriteEnd::Differs << TEncoderLeft::Saved;
+  }
+  void readBackJudgesTheSave() {
+    QFETCH(QString, lostReply);
+    QFETCH(bool, stuckFilter);
+    TSimulatedLink link(sim::Options{
+        .profile = "nivux", .faults = {.stuckCellBank = stuckFilter ? 0 : -1, .stuckCellAddress = 0x07}});
     QVERIFY(link.open());
     ReplyTimeoutMs = 200;
-    link.withModel([](sim::Model &m) {
+    link.withModel([&](sim::Model &m) {
       sim::Faults faults = m.faults();
-      faults.dropReplyTo = "Ws099:073";
+      faults.dropReplyTo = lostReply.toStdString();
       m.setFaults(faults);
     });
-    const TConfigValues values = Values({{ConfigPosFilterValue, 20}});
-    QCOMPARE(WriteConfigurationRegisters(TConfigLayout::A, 9570, values, {}), TChangeOutcome::Unconfirmed);
-    TConfiguration read;
-    QVERIFY(ReadConfigurationRegisters(TConfigLayout::A, 9570, read));
-    QVERIFY(ConfigurationHolds(read, values));
-    QVERIFY(!ConfigurationHolds(read, Values({{ConfigPosFilterValue, 21}})));
+    const TConfigWriteResult result = WriteConfigurationValues(
+        TConfigLayout::A, 9570, Values({{ConfigOffset, 5}, {ConfigPosFilterValue, 20}}), 19, {});
+    QTEST(result.End, "end");
+    QTEST(result.Report.Left, "left");
+    QCOMPARE(result.Differing.isEmpty(), !stuckFilter);
   }
 
   void multiturnPresetWritesTheCounterThenApplies() {

@@ -116,6 +116,18 @@ bool ReadConfigurationRegisters(TConfigLayout layout, quint32 firmwareBuild, TCo
   return false;
 }
 
+TWriteFailure ChangeFailure(const QString &operation, const TChangeReport &report,
+                            const QString &unconfirmed) {
+  TWriteFailure failure{.Operation = operation,
+                        .Reason = report.Reason,
+                        .Written = report.Written,
+                        .NotWritten = report.NotWritten,
+                        .Left = report.Left,
+                        .SavedData = QStringLiteral("saved configuration")};
+  if (!unconfirmed.isEmpty()) failure.Unconfirmed = unconfirmed;
+  return failure;
+}
+
 TChangeOutcome WriteConfigurationRegisters(TConfigLayout layout, quint32 firmwareBuild,
                                            const TConfigValues &values, const TRestartSteps &steps,
                                            TChangeReport *report) {
@@ -156,12 +168,6 @@ TChangeOutcome WriteConfigurationRegisters(TConfigLayout layout, quint32 firmwar
   Report(report,
          {.Written = written << SaveCommandWords, .NotWritten = {}, .Left = TEncoderLeft::SaveUnconfirmed});
   return TChangeOutcome::Unconfirmed;
-}
-
-bool ConfigurationHolds(const TConfiguration &read, const TConfigValues &written) {
-  for (int field = 0; field < ConfigFieldCount; ++field)
-    if (written[field] && read.Fields[field] != written[field]) return false;
-  return true;
 }
 
 TChangeOutcome PresetMultiturnCounter(TConfigLayout layout, quint32 counter, const TSupplySwitch &supply,

@@ -59,6 +59,12 @@ struct TChangeReport {
   QString Reason{};
 };
 
+// A change that did not end Done in the words of WriteFailureText: a restarted encoder
+// runs its saved configuration; unconfirmed, when given, says what may not have
+// happened when a command's reply is missing.
+TWriteFailure ChangeFailure(const QString &operation, const TChangeReport &report,
+                            const QString &unconfirmed = {});
+
 // Writes the values present in values to the layout's bank (a field the layout has
 // not, or the firmware does not take, is skipped), saves them to non-volatile memory,
 // waits 500 ms and restarts the encoder. The read-back is the caller's; a save whose
@@ -68,9 +74,6 @@ struct TChangeReport {
 TChangeOutcome WriteConfigurationRegisters(TConfigLayout layout, quint32 firmwareBuild,
                                            const TConfigValues &values, const TRestartSteps &steps,
                                            TChangeReport *report = nullptr);
-
-// Whether a configuration read back holds every value written.
-bool ConfigurationHolds(const TConfiguration &read, const TConfigValues &written);
 
 // Writes the counter to the layout's multiturn preset register and applies it. No
 // save and no restart follow a success, nor a command whose reply is missing.

@@ -16,6 +16,20 @@ bool WriteParameter(const std::optional<TBankField> &place, const std::optional<
   return SelectBank(place->Bank) && WriteValue(*value, place->Span.Address, place->Span.Width);
 }
 
+TSelfCalRunEnd RunEndOf(TSelfCalWaitEnd end) {
+  switch (end) {
+    case TSelfCalWaitEnd::Answered:
+      return TSelfCalRunEnd::Answered;
+    case TSelfCalWaitEnd::TimeLimit:
+      return TSelfCalRunEnd::TimeLimit;
+    case TSelfCalWaitEnd::Cancelled:
+      return TSelfCalRunEnd::Cancelled;
+    case TSelfCalWaitEnd::InterfaceLost:
+      break;
+  }
+  return TSelfCalRunEnd::InterfaceLost;
+}
+
 void DiscardPending() {
   QThread::msleep(PollMs);
   PurgePort(InterfacePort);
@@ -64,6 +78,31 @@ TSelfCalWaitEnd WaitForSelfCalibration(const TSelfCalStatusPlace &place, quint32
   steps.Wait(PollMs);
   PurgePort(InterfacePort);
   return end;
+}
+
+TSelfCalRun RunSelfCalibration(quint8 family, const TEncoderSignature &signature, const QString &arcText,
+                               const QString &timeoutText, const TSelfCalRunSteps &steps) {
+  TSelfCalRun run;
+  const std::optional<TSelfCalStatusPlace> statusPlace = SelfCalStatusPlace(family);
+  if (!statusPlace || !ConfigLayoutOf(family)) return run;
+  const TSelfCalParameterPlaces places = SelfCalParameterPlaces(family, signature);
+  run.Start = ParseSelfCalStart(places, arcText, timeoutText);
+  if (!run.Start.Error.isEmpty()) {
+    run.End = TSelfCalRunEnd::Refused;
+    run.Refusal = run.Start.Error;
+    return run;
+  }
+  if (steps.Starting && !steps.Starting(run.Start)) {
+    run.End = TSelfCalRunEnd::NotStarted;
+    return run;
+  }
+  if (!StartSelfCalibration(*statusPlace, places, run.Start, run.CounterStart)) {
+    run.End = TSelfCalRunEnd::StartFailed;
+    return run;
+  }
+  if (steps.Started) steps.Started(run.CounterStart);
+  run.End = RunEndOf(WaitForSelfCalibration(*statusPlace, run.Start.LimitMs, steps.Wait));
+  return run;
 }
 
 TSelfCalReadOutcome ReadSelfCalibration(const TSelfCalStatusPlace &place, bool withResults,

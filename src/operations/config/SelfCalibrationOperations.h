@@ -5,6 +5,7 @@
 // Calibration page shows what these return; a production command line calls the same
 // functions. Failures are worded into CommErrorText.
 
+#include "logic/config/ConfigRegisters.h"
 #include "logic/config/SelfCalibration.h"
 
 #include <functional>
@@ -41,6 +42,39 @@ enum class TSelfCalWaitEnd {
 // discards what the interface still sends.
 TSelfCalWaitEnd WaitForSelfCalibration(const TSelfCalStatusPlace &place, quint32 limitMs,
                                        const TSelfCalWaitSteps &steps);
+
+// The whole start as every front end runs it: the family served, the parameters'
+// texts checked before anything is written, the start, and the wait.
+struct TSelfCalRunSteps {
+  // The parameters are good; told before the first write. False writes nothing (the
+  // front end cannot go on, e.g. its production record cannot be kept).
+  std::function<bool(const TSelfCalStart &start)> Starting;
+  // The command went out; the wait begins. counterStart is the procedure counter before it.
+  std::function<void(quint8 counterStart)> Started;
+  TSelfCalWaitSteps Wait;
+};
+
+enum class TSelfCalRunEnd {
+  NotSupported,  // the family has no self-calibration the program knows; nothing written
+  Refused,       // a parameter's text failed its check (Refusal); nothing written
+  NotStarted,    // the front end's Starting said no; nothing written
+  StartFailed,   // an exchange before the command failed (CommErrorText)
+  // The wait's ends (TSelfCalWaitEnd).
+  Answered,       // the encoder answers again: the procedure has ended
+  TimeLimit,      // the limit passed while it still did not answer: it may still be calibrating
+  Cancelled,      // the front end ended the wait; the encoder's procedure goes on
+  InterfaceLost,  // the port failed (CommErrorText says why)
+};
+
+struct TSelfCalRun {
+  TSelfCalRunEnd End = TSelfCalRunEnd::NotSupported;
+  QString Refusal;
+  TSelfCalStart Start;
+  quint8 CounterStart = 0;
+};
+
+TSelfCalRun RunSelfCalibration(quint8 family, const TEncoderSignature &signature, const QString &arcText,
+                               const QString &timeoutText, const TSelfCalRunSteps &steps);
 
 // One reading of the live display: the raw status and, where the encoder reports them,
 // the results.

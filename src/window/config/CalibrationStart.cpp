@@ -1,6 +1,6 @@
-// The start of the encoder's self-calibration on page 9: the two parameters are checked
-// before anything is written, then written, the procedure counter taken and the command
-// sent (StartSelfCalibration); the wait keeps the window alive while the encoder
+// The start of the encoder's self-calibration on page 9 (RunSelfCalibration): the two
+// parameters are checked before anything is written, then written, the procedure
+// counter taken and the command sent; the wait keeps the window alive while the encoder
 // answers nothing, and the user may end it. An encoder that answers again is read;
 // one that does not may still be calibrating, which the window says rather than
 // taking it for lost; a lost interface ends the wait at once.
@@ -35,82 +35,82 @@ quint32 TickCountMs() {
 void TMainForm::btnAC_StartCalClick() {
   const TOperationScope operation(*this);
   if (!operation.started()) return;
-  const std::optional<TSelfCalStatusPlace> statusPlace = SelfCalStatusPlace(EncoderFamily);
-  const std::optional<TConfigLayout> layout = ConfigLayoutOf(EncoderFamily);
-  if (!statusPlace || !layout) {
-    TellNotSupported(this, QStringLiteral("The self-calibration"));
-    return;
-  }
-  const TSelfCalParameterPlaces places = SelfCalParameterPlaces(EncoderFamily, EncoderSignature);
-  const TSelfCalStart start = ParseSelfCalStart(places, edACAL_arc->text(), edACAL_timeout->text());
-  if (!start.Error.isEmpty()) {
-    ShowUserMessage(this, start.Error);
-    return;
-  }
-
-  GreySelfCalLamps();
-  if (SelfCalChecksWriteProtect(EncoderSignature)) WarnIfWriteProtected();
-  const TBusyCursor busy;
-  CommErrorText.clear();
-  progBarCal->setMaximum(start.ProgressMaximum);
-  pnlAselfCalTimeout->setText(SelfCalTimeoutCaption(start.LimitMs));
-
-  QVariantMap parameters;
-  if (start.Arc) parameters.insert(QStringLiteral("arc"), qulonglong(*start.Arc));
-  if (start.Timeout) parameters.insert(QStringLiteral("timeout"), qulonglong(*start.Timeout));
+  std::optional<TBusyCursor> busy;
   // A way out that does not complete the record completes it as failed, with the
   // message shown.
-  TRecordScope record(*this, TRecordOperation::SelfCalibration, parameters);
-  if (!record.started()) return;
-  quint8 counter = 0;
-  if (!StartSelfCalibration(*statusPlace, places, start, counter)) {
-    ReportCommError();
-    return ShowUserMessage(this, QStringLiteral("The self-calibration could not be started: %1\r\nThe "
-                                                "parameters may have been written in part; the "
-                                                "encoder was not restarted.")
-                                     .arg(CommErrorText.simplified()));
-  }
-  SelfCalCounterStart = counter;
-  SelfCalStarted = true;
-  ReportCommOk();
-  progBarCal->setValue(0);
-
-  btnAC_StartCal->setEnabled(false);
+  std::optional<TRecordScope> record;
   // The page control is disabled while the operation runs: the wait's own dialog
   // carries its Cancel, which Esc presses too.
-  QProgressDialog wait(SelfCalWaitText(start.LimitMs), QStringLiteral("Cancel"), 0, progBarCal->maximum(),
-                       this);
-  wait.setObjectName(QStringLiteral("SelfCalibrationWait"));
-  wait.setWindowTitle(QString::fromLatin1(ApplicationTitle));
-  wait.setWindowModality(Qt::WindowModal);
-  wait.setMinimumDuration(0);
-  wait.setAutoClose(false);
-  wait.setAutoReset(false);
-  wait.show();
-  const TSelfCalWaitSteps steps{
-      .TickMs = TickCountMs, .Wait = WaitMs, .Progress = [this, &wait](quint32 startMs, quint32 nowMs) {
-        const int progress = SelfCalProgress(startMs, nowMs, progBarCal->maximum());
-        progBarCal->setValue(progress);
-        wait.setValue(progress);
-        return !wait.wasCanceled();
-      }};
-  const TSelfCalWaitEnd end = WaitForSelfCalibration(*statusPlace, start.LimitMs, steps);
-  wait.close();
+  std::optional<QProgressDialog> wait;
+  quint32 limitMs = 0;
+  const TSelfCalRunSteps steps{
+      .Starting =
+          [&](const TSelfCalStart &start) {
+            GreySelfCalLamps();
+            if (SelfCalChecksWriteProtect(EncoderSignature)) WarnIfWriteProtected();
+            busy.emplace();
+            CommErrorText.clear();
+            progBarCal->setMaximum(start.ProgressMaximum);
+            pnlAselfCalTimeout->setText(SelfCalTimeoutCaption(start.LimitMs));
+            limitMs = start.LimitMs;
+            QVariantMap parameters;
+            if (start.Arc) parameters.insert(QStringLiteral("arc"), qulonglong(*start.Arc));
+            if (start.Timeout) parameters.insert(QStringLiteral("timeout"), qulonglong(*start.Timeout));
+            record.emplace(*this, TRecordOperation::SelfCalibration, parameters);
+            return record->started();
+          },
+      .Started =
+          [&](quint8 counterStart) {
+            SelfCalCounterStart = counterStart;
+            SelfCalStarted = true;
+            ReportCommOk();
+            progBarCal->setValue(0);
+            btnAC_StartCal->setEnabled(false);
+            wait.emplace(SelfCalWaitText(limitMs), QStringLiteral("Cancel"), 0, progBarCal->maximum(), this);
+            wait->setObjectName(QStringLiteral("SelfCalibrationWait"));
+            wait->setWindowTitle(QString::fromLatin1(ApplicationTitle));
+            wait->setWindowModality(Qt::WindowModal);
+            wait->setMinimumDuration(0);
+            wait->setAutoClose(false);
+            wait->setAutoReset(false);
+            wait->show();
+          },
+      .Wait = {.TickMs = TickCountMs, .Wait = WaitMs, .Progress = [&](quint32 startMs, quint32 nowMs) {
+                 const int progress = SelfCalProgress(startMs, nowMs, progBarCal->maximum());
+                 progBarCal->setValue(progress);
+                 wait->setValue(progress);
+                 return !wait->wasCanceled();
+               }}};
+  const TSelfCalRun run =
+      RunSelfCalibration(EncoderFamily, EncoderSignature, edACAL_arc->text(), edACAL_timeout->text(), steps);
+  if (wait) wait->close();
   btnAC_StartCal->setEnabled(true);
-  switch (end) {
-    case TSelfCalWaitEnd::Answered:
+  switch (run.End) {
+    case TSelfCalRunEnd::NotSupported:
+      return TellNotSupported(this, QStringLiteral("The self-calibration"));
+    case TSelfCalRunEnd::Refused:
+      return ShowUserMessage(this, run.Refusal);
+    case TSelfCalRunEnd::NotStarted:
+      return;
+    case TSelfCalRunEnd::StartFailed:
+      ReportCommError();
+      return ShowUserMessage(this, QStringLiteral("The self-calibration could not be started: %1\r\nThe "
+                                                  "parameters may have been written in part; the "
+                                                  "encoder was not restarted.")
+                                       .arg(CommErrorText.simplified()));
+    case TSelfCalRunEnd::Answered:
       ReadConfiguration();
-      return record.Complete(TRecordOutcome::Done, lblStatus->text());
-    case TSelfCalWaitEnd::TimeLimit:
+      return record->Complete(TRecordOutcome::Done, lblStatus->text());
+    case TSelfCalRunEnd::TimeLimit:
       // Not a lost encoder: the page keeps its parameters for the next start.
       SelfCalMayBeRunning = true;
       pnlAselfCalTimeout->setColor(Colors::Red);
-      return ShowUserMessage(this, SelfCalTimeLimitText(start.LimitMs));
-    case TSelfCalWaitEnd::Cancelled:
+      return ShowUserMessage(this, SelfCalTimeLimitText(run.Start.LimitMs));
+    case TSelfCalRunEnd::Cancelled:
       SelfCalMayBeRunning = true;
       ShowUserMessage(this, SelfCalCancelledText(), QMessageBox::Information);
-      return record.Complete(TRecordOutcome::Cancelled, SelfCalCancelledText());
-    case TSelfCalWaitEnd::InterfaceLost:
+      return record->Complete(TRecordOutcome::Cancelled, SelfCalCancelledText());
+    case TSelfCalRunEnd::InterfaceLost:
       break;
   }
   // Discovery takes the link over, as after the main loop's own lost port.

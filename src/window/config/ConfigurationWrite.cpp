@@ -1,11 +1,13 @@
-// The configuration write of pages 7 and 11: every field's text is checked, and a
-// write-protect value that locks the encoder confirmed, before the first register is
-// written; the encoder-side steps are WriteConfigurationRegisters (write, save,
-// restart), and the read that follows is the write's result. Also the window's
-// restart, which switches the supply through rgEncoderPower.
+// The configuration write of pages 7 and 11 (WriteConfigurationTexts: check, write,
+// save, restart, read back): every field's text is checked, a locked encoder refused
+// and a write-protect value that locks it confirmed, before the first register is
+// written; the read-back is the write's result, and its production record spans the
+// write from the approval on. Also the window's restart,
+// which switches the supply through rgEncoderPower.
 
 #include "logic/config/ConfigFields.h"
 #include "operations/config/ConfigurationOperations.h"
+#include "operations/config/ConfigurationWriteOperations.h"
 #include "window/Main.h"
 #include "window/record/RecordScope.h"
 #include "window/shell/OperationScope.h"
@@ -49,20 +51,7 @@ void TMainForm::btnNivUXconfigWriteClick() {
   const TOperationScope operation(*this);
   if (!operation.started()) return;
   const std::optional<TConfigLayout> layout = ServedLayout(WriteOperation);
-  if (!layout) return;
-  if (const std::optional<TConfigValues> values = PrepareConfigurationWrite(*layout))
-    WriteConfiguration(*layout, *values);
-}
-
-std::optional<TConfigValues> TMainForm::PrepareConfigurationWrite(TConfigLayout layout) {
-  const TConfigGates gates = ConfigGates(layout, EncoderSignature.KVT_FWverSVN);
-  const TConfigInput input = ParseConfigurationTexts(layout, gates, EditTexts(*this, layout), SingleturnBits);
-  if (!input.Error.isEmpty()) {
-    ShowUserMessage(this, input.Error);
-    return std::nullopt;
-  }
-  if (!ConfirmConfigurationWrite(input.Values)) return std::nullopt;
-  return input.Values;
+  if (layout) WriteConfiguration(*layout);
 }
 
 bool TMainForm::ConfirmConfigurationWrite(const TConfigValues &values) {
@@ -71,61 +60,64 @@ bool TMainForm::ConfirmConfigurationWrite(const TConfigValues &values) {
     ShowUserMessage(this, LockedText);
     return false;
   }
-  const std::optional<quint64> &writeProtect = values[ConfigWriteProtect];
-  return !writeProtect || *writeProtect == WriteAllowed || AskUser(this, LockQuestion);
+  return !ValuesLockEncoder(values) || AskUser(this, LockQuestion);
 }
 
-bool TMainForm::WriteConfiguration(TConfigLayout layout, const TConfigValues &values) {
-  TRecordScope record(*this, TRecordOperation::ConfigurationWrite, RecordedConfiguration(values));
-  if (!record.started()) return false;
-  record.AddBefore(RecordedConfiguration(LastConfigurationRead));
-  const TBusyCursor busy;
-  TChangeReport report;
-  const auto fail = [&](const QString &operation) {
-    ShowChangeFailure(operation, report);
-    record.Complete(TRecordOutcome::Failed, LastUserMessage());
-    return false;
-  };
-  switch (
-      WriteConfigurationRegisters(layout, EncoderSignature.KVT_FWverSVN, values, RestartSteps(), &report)) {
-    case TChangeOutcome::Done:
+bool TMainForm::WriteConfiguration(TConfigLayout layout) {
+  std::optional<TRecordScope> record;
+  std::optional<TBusyCursor> busy;
+  const TConfigWriteSteps steps{
+      .Approve =
+          [&](const TConfigValues &values, bool) {
+            if (!ConfirmConfigurationWrite(values)) return false;
+            record.emplace(*this, TRecordOperation::ConfigurationWrite, RecordedConfiguration(values));
+            if (!record->started()) return false;
+            record->AddBefore(RecordedConfiguration(LastConfigurationRead));
+            busy.emplace();
+            return true;
+          },
+      .Restart = RestartSteps(),
+      .ReadBack = [this](TConfiguration &config) { return ReadConfigurationInto(config); }};
+  const TConfigWriteResult result = WriteConfigurationTexts(layout, EncoderSignature.KVT_FWverSVN,
+                                                            EditTexts(*this, layout), SingleturnBits, steps);
+  busy.reset();
+  switch (result.End) {
+    case TConfigWriteEnd::Done:
+      record->Complete(TRecordOutcome::Done, lblStatus->text(), RecordedConfiguration(LastConfigurationRead));
+      return true;
+    case TConfigWriteEnd::Refused:
+      ShowUserMessage(this, result.Refusal);
+      return false;
+    case TConfigWriteEnd::NotApproved:
+      return false;
+    case TConfigWriteEnd::WriteFailed:
+      // A save the read-back showed not taken leaves a working link.
+      if (result.Write != TChangeOutcome::Unconfirmed) ReportCommError();
+      ShowChangeFailure(WriteOperation, result.Report);
       break;
-    case TChangeOutcome::NothingChanged:
-    case TChangeOutcome::Restarted:
-      ReportCommError();
-      return fail(WriteOperation);
-    case TChangeOutcome::Unconfirmed: {
-      // The read-back after the restart tells whether the save took effect; one that
-      // shows other values shows the old ones the restart brought back.
-      TConfiguration read;
-      const bool readBack = ReadConfigurationInto(read);
-      if (readBack && ConfigurationHolds(read, values)) {
-        record.Complete(TRecordOutcome::Done, lblStatus->text(),
-                        RecordedConfiguration(LastConfigurationRead));
-        return true;
-      }
-      if (readBack) report.Left = TEncoderLeft::Restarted;
-      return fail(WriteOperation);
+    case TConfigWriteEnd::ReadBackFailed:  // the read has reported the link's error
+      ShowChangeFailure(result.Write == TChangeOutcome::Done
+                            ? QStringLiteral("Reading back the configuration written")
+                            : WriteOperation,
+                        result.Report);
+      break;
+    case TConfigWriteEnd::Differs: {
+      QStringList fields;
+      for (const TConfigField field : result.Differing) fields << ConfigFieldCaption(field);
+      ShowUserMessage(this,
+                      QStringLiteral("The configuration was written and saved, but the encoder does not "
+                                     "hold what was written: %1.")
+                          .arg(fields.join(QStringLiteral(", "))));
+      break;
     }
   }
-  if (!ReadConfiguration()) {
-    report.Reason = CommErrorText;
-    return fail(QStringLiteral("Reading back the configuration written"));
-  }
-  record.Complete(TRecordOutcome::Done, lblStatus->text(), RecordedConfiguration(LastConfigurationRead));
-  return true;
+  record->Complete(TRecordOutcome::Failed, LastUserMessage());
+  return false;
 }
 
 void TMainForm::ShowChangeFailure(const QString &operation, const TChangeReport &report,
                                   const QString &unconfirmed) {
-  TWriteFailure failure{.Operation = operation,
-                        .Reason = report.Reason,
-                        .Written = report.Written,
-                        .NotWritten = report.NotWritten,
-                        .Left = report.Left,
-                        .SavedData = QStringLiteral("saved configuration")};
-  if (!unconfirmed.isEmpty()) failure.Unconfirmed = unconfirmed;
-  ShowUserMessage(this, WriteFailureText(failure));
+  ShowUserMessage(this, WriteFailureText(ChangeFailure(operation, report, unconfirmed)));
 }
 
 bool TMainForm::EncoderReadLocked() const { return WriteProtectRead && *WriteProtectRead != WriteAllowed; }

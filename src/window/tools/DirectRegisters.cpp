@@ -18,12 +18,6 @@
 #include <QTabWidget>
 #include <QTimer>
 
-namespace {
-
-constexpr quint16 ZtDenominator = 10000;
-
-}  // namespace
-
 void TMainForm::btnReadDirectClick() { ReadDirectRegisters(); }
 
 bool TMainForm::ReadDirectRegisters() {
@@ -126,7 +120,7 @@ void TMainForm::ShowFamilyPages() {
   if (EncoderFamily == FamilyZT) {
     showPages({TabNivUXStatus, TabNivUXConfig});
     seNominator->setValue(ZtScaleNominator(EncoderSignature.KVT_PartNumber));
-    seDenominator->setValue(ZtDenominator);
+    seDenominator->setValue(ZtScaleDenominator);
     edUnit->setText(QStringLiteral("mm"));
   }
   if (Page->isTabVisible(Page->indexOf(shown))) SelectPage(shown);
