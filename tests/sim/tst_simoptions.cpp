@@ -70,7 +70,7 @@ void TestSimOptions::encoderOptions() {
 void TestSimOptions::faultOptions() {
   const sim::CommandLine line = sim::parse_command_line(
       {"--jump", "-500", "--jump-chance", "0.25", "--bad-eds-common", "--bad-eds-profile", "--stuck-cell",
-       "50:7", "--lose-user-save", "--hard-fault", "--drop-every", "5", "--absent"});
+       "50:7", "--lose-user-save", "--hard-fault", "--drop-every", "5", "--drop-reply", "70", "--absent"});
   QCOMPARE(line.error, std::string());
   const sim::Faults &f = line.options.faults;
   QCOMPARE(f.powerUpJumpCounts, -500LL);
@@ -79,6 +79,7 @@ void TestSimOptions::faultOptions() {
   QCOMPARE(f.stuckCellBank, 50);
   QCOMPARE(f.stuckCellAddress, 7);
   QCOMPARE(f.dropEveryNth, 5u);
+  QCOMPARE(f.dropReplyAt, 70u);
   QVERIFY(f.encoderAbsent);
 }
 
