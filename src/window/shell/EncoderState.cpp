@@ -11,6 +11,7 @@ void TMainForm::ResetEncoderState() {
   EncoderSignature.SCD_DataLength = 0;
   ResetDataSheetResults();
   EncoderConnected = false;
+  EncoderIdentifiedBefore = false;
   ForgetConfiguration();
   SelectedBank = NoBank;
   ForgetErrorMap();

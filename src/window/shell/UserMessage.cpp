@@ -1,5 +1,6 @@
 #include "window/shell/UserMessage.h"
 
+#include "logic/shell/RunLog.h"
 #include "window/Main.h"
 
 #include <QGridLayout>
@@ -44,6 +45,7 @@ void ScrollWhenLong(QMessageBox &box) {
 }  // namespace
 
 void ShowUserMessage(QWidget *parent, const QString &text, QMessageBox::Icon icon) {
+  AppendToRunLog(QStringLiteral("message: ") + text);
   QMessageBox box(icon, QString::fromLatin1(TMainForm::ApplicationTitle), text, QMessageBox::Ok, parent);
   box.setObjectName(QStringLiteral("UserMessage"));
   ScrollWhenLong(box);
@@ -61,5 +63,8 @@ bool AskUser(QWidget *parent, const QString &question) {
   box.setObjectName(QStringLiteral("UserQuestion"));
   box.setDefaultButton(QMessageBox::No);
   ScrollWhenLong(box);
-  return box.exec() == QMessageBox::Yes;
+  const bool yes = box.exec() == QMessageBox::Yes;
+  AppendToRunLog(QStringLiteral("question: ") + question +
+                 (yes ? QStringLiteral(" - Yes") : QStringLiteral(" - No")));
+  return yes;
 }
