@@ -45,6 +45,7 @@ class QTableWidget;
 class QTimer;
 class TChartSeries;
 class THistoryDialog;
+class TRecordScope;
 struct TConfiguration;
 struct TErrorMapLayout;
 struct TErrorMapRead;
@@ -673,10 +674,11 @@ class TMainForm : public QMainWindow {
   void OfferErrorMapWrites(bool offered);
   std::optional<TErrorMapLayout> WritableErrorMapLayout(const QString &operation);
   // Writes and saves a byte per point (the load, the zero map), then reads the map back
-  // and charts it; true when the encoder holds the bytes. A failure is told in a
-  // message naming what was written and the state the encoder is left in.
-  bool WriteErrorMapBytes(const TErrorMapLayout &layout, const std::vector<qint8> &bytes,
-                          const QString &operation);
+  // and charts it. When the encoder holds the bytes, success is told (nothing when
+  // empty: the chart and its checksums say it); a failure is told in a message naming
+  // what was written and the state the encoder is left in. Completes the record.
+  void WriteErrorMapBytes(const TErrorMapLayout &layout, const std::vector<qint8> &bytes,
+                          const QString &operation, const QString &success, TRecordScope &record);
   void ShowErrorMapProgress(const QString &text);
   void ForgetErrorMap();
 

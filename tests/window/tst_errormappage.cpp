@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "FileDialogAnswer.h"
+#include "RecordRows.h"
 #include "SimulatedWindow.h"
 #include "logic/Colors.h"
 #include "logic/config/ErrorMap.h"
@@ -173,6 +174,25 @@ class TestErrorMapPage : public QObject {
     QCOMPARE(w.lblErrMapChecksum->color(), Colors::LightGreen);
     QCOMPARE(catcher.texts, QStringList{"Sucessfully written banks: 8, 9, 10, 11, 12, 13, 14, 15, "});
     QCOMPARE(w.lblStatus->color(), Colors::LightGreen);
+
+    // Newest first: the load, then the zero map, each with what it wrote and read back.
+    const std::vector<TRecordRow> records = RecordRows(sim);
+    QCOMPARE(records.size(), std::size_t(2));
+    const TRecordRow &load = records.at(0), &zero = records.at(1);
+    QCOMPARE(zero.Operation, RecordOperationName(TRecordOperation::ErrorMapZero));
+    QCOMPARE(zero.Outcome, QStringLiteral("done"));
+    QVERIFY(zero.Message.startsWith(QLatin1String("Checksum:\r\nPage  8: 0 / 0")));
+    QCOMPARE(zero.Parameters.value("banks").toString(), QStringLiteral("banks 8 to 15"));
+    QCOMPARE(load.Operation, RecordOperationName(TRecordOperation::ErrorMapLoad));
+    QCOMPARE(load.Outcome, QStringLiteral("done"));
+    QCOMPARE(load.Message, catcher.texts.first());
+    QCOMPARE(load.Parameters.value("file").toString(), QDir::toNativeSeparators(typed + ".csv"));
+    QCOMPARE(load.Parameters.value("points").toInt(), 512);
+    for (const TRecordRow &row : records) {
+      QCOMPARE(row.After.value("written").toString(), QStringLiteral("banks 8 to 15"));
+      QCOMPARE(row.After.value("differing points").toInt(), 0);
+      QCOMPARE(row.After.value("checksums agree").toBool(), true);
+    }
   }
 
   void aRefusedQuestionWritesNothing() {
@@ -208,6 +228,10 @@ class TestErrorMapPage : public QObject {
                  QLatin1String("Filling the error map with zeros failed: bank 8 could not be selected")),
              qPrintable(catcher.texts.first()));
     QVERIFY(catcher.texts.first().contains(QLatin1String("\r\nWritten: nothing.\r\n")));
+    const TRecordRow record = LatestRecord(sim);
+    QCOMPARE(record.Operation, RecordOperationName(TRecordOperation::ErrorMapZero));
+    QCOMPARE(record.Outcome, QStringLiteral("failed"));
+    QCOMPARE(record.Message, catcher.texts.first());
   }
 
   void aFileWithFaultsWritesNothing() {
@@ -230,6 +254,7 @@ class TestErrorMapPage : public QObject {
                          "Nothing was written to the encoder."});
     QVERIFY(catcher.questions.isEmpty());
     QCOMPARE(CommandsSent(sim.server, "Ws"), QStringList());
+    QCOMPARE(LatestRecord(sim).Outcome, QStringLiteral("refused"));
   }
 
   void aMapFromAnotherEncoderIsNamedInTheQuestion() {
@@ -315,6 +340,11 @@ class TestErrorMapPage : public QObject {
     QCOMPARE(lines.at(2), QStringLiteral("Not written: banks 10 to 15, the save to non-volatile memory."));
     QCOMPARE(lines.at(3),
              QStringLiteral("The encoder was restarted and runs its saved error map as before."));
+    const TRecordRow record = LatestRecord(sim);
+    QCOMPARE(record.Operation, RecordOperationName(TRecordOperation::ErrorMapLoad));
+    QCOMPARE(record.Outcome, QStringLiteral("failed"));
+    QCOMPARE(record.Message, catcher.texts.first());
+    QCOMPARE(record.After.value("written").toString(), QStringLiteral("banks 8, 9"));
   }
 
   // Bytes of an 8-bit map never go into the 16-bit map of family 3.

@@ -4,6 +4,7 @@
 // log), and the destructive test with its question, progress and verify reports.
 
 #include "FileDialogAnswer.h"
+#include "RecordRows.h"
 #include "SimulatedWindow.h"
 #include "logic/Colors.h"
 #include "operations/SimInspection.h"
@@ -214,6 +215,17 @@ class TestUserMemPage : public QObject {
       QCOMPARE(messages.texts, QStringList{WrittenAll});
       QCOMPARE(w.lblUserMemBulkStatus->text(), QStringLiteral("Write finished."));
     }
+    const std::vector<TRecordRow> records = RecordRows(sim);
+    QCOMPARE(records.size(), std::size_t(1));
+    const TRecordRow &load = records.front();
+    QCOMPARE(load.Operation, RecordOperationName(TRecordOperation::UserMemoryLoad));
+    QCOMPARE(load.Outcome, QStringLiteral("done"));
+    QCOMPARE(load.Message, WrittenAll);
+    QCOMPARE(load.Parameters.value("file").toString(), QDir::toNativeSeparators(name));
+    QCOMPARE(load.Parameters.value("banks").toString(), QStringLiteral("banks 48 to 55"));
+    QCOMPARE(load.Parameters.value("values").toInt(), 512);
+    QCOMPARE(load.After.value("written").toString(), QStringLiteral("banks 48 to 55"));
+    QCOMPARE(load.After.value("differing bytes").toInt(), 0);
     for (int bank = 48; bank <= 55; ++bank)
       QCOMPARE(EncoderBank(sim.server, bank, true), Filled(quint8(bank)));
 
@@ -252,6 +264,8 @@ class TestUserMemPage : public QObject {
     QVERIFY(messages.questions.isEmpty());
     QCOMPARE(CommandsSent(sim.server), QStringList());
     QCOMPARE(sim.window.lblUserMemBulkStatus->text(), NothingWritten);
+    QCOMPARE(LatestRecord(sim).Outcome, QStringLiteral("refused"));
+    QCOMPARE(LatestRecord(sim).Message, messages.texts.first());
   }
 
   // A file that names some bytes of a bank: the others keep what the encoder holds.
@@ -346,6 +360,7 @@ class TestUserMemPage : public QObject {
             "connected: part QD049-R06-MT12-ST19, serial 7K3M2Q\r\n\r\nWrite the 1 value of ")),
         qPrintable(messages.questions.first()));
     QCOMPARE(CommandsSent(sim.server), QStringList());
+    QCOMPARE(LatestRecord(sim).Outcome, QStringLiteral("cancelled"));
   }
 
   // Unplugged while writing: nothing is saved, no restart is claimed, and the next tick
@@ -406,6 +421,10 @@ class TestUserMemPage : public QObject {
     QCOMPARE(lines.at(2), QStringLiteral("Not written: banks 50 to 55, the save to non-volatile memory."));
     QCOMPARE(lines.at(3),
              QStringLiteral("The encoder was restarted and runs its saved user memory as before."));
+    const TRecordRow record = LatestRecord(sim);
+    QCOMPARE(record.Outcome, QStringLiteral("failed"));
+    QCOMPARE(record.Message, messages.texts.first());
+    QCOMPARE(record.After.value("written").toString(), QStringLiteral("banks 48, 49"));
   }
 
   // A cell that does not keep its byte: the load is saved, and the read-back names it.

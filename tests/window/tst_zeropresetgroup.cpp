@@ -4,6 +4,7 @@
 // shows only what the encoder was read to hold, so a later Write cannot store a zero the
 // encoder was never given.
 
+#include "RecordRows.h"
 #include "SimulatedWindow.h"
 #include "operations/SimInspection.h"
 
@@ -53,6 +54,39 @@ class TestZeroPresetGroup : public QObject {
     QCOMPARE(sim.window.edAC_Offset->text(), QStringLiteral("0"));
     QCOMPARE(sim.window.edOC0_00->text(), QString());
     QCOMPARE(sim.window.edAC_multiturn->text(), QString());
+    QCOMPARE(LatestRecord(sim).Outcome, QStringLiteral("cancelled"));
+  }
+
+  // The record of a preset holds the zero before and the zero after.
+  void aPresetIsRecordedWithBothZeros() {
+    TSimulatedWindow sim("nivux");
+    OpenConfigPage(sim);
+    TMessageCatcher catcher;
+    sim.window.btnNivuxSetZero->click();
+    QVERIFY(catcher.texts.isEmpty());
+    const std::vector<TRecordRow> records = RecordRows(sim);
+    QCOMPARE(records.size(), std::size_t(1));
+    const TRecordRow &record = records.front();
+    QCOMPARE(record.Operation, RecordOperationName(TRecordOperation::ZeroPreset));
+    QCOMPARE(record.Outcome, QStringLiteral("done"));
+    QCOMPARE(record.Message, sim.window.lblNivuxZeroStatus->text());
+    QCOMPARE(record.Before.value("offset").toULongLong(), 0ULL);
+    QCOMPARE(record.Before.value("position").toULongLong(), 1000ULL);
+    QCOMPARE(record.After.value("offset").toULongLong(), 998ULL);
+  }
+
+  // In production mode a record that cannot be written stops the preset before it
+  // reads or writes anything, and the user is told why.
+  void withoutItsRecordNothingIsSent() {
+    TSimulatedWindow sim("nivux");
+    OpenConfigPage(sim);
+    sim.window.UseRecord(ParseRecordLocation(sim.linkDirectory.filePath("u380/record.sqlite")).Location, true);
+    sim.server.clearExchangeLog();
+    TMessageCatcher catcher;
+    sim.window.btnNivuxSetZero->click();
+    QCOMPARE(catcher.texts.size(), 1);
+    QVERIFY2(catcher.texts.first().contains(QLatin1String("record")), qPrintable(catcher.texts.first()));
+    QCOMPARE(CommandsSent(sim.server), QStringList());
   }
 
   // A reply lost after the counter was preset: at the first byte of the new offset, or
@@ -95,6 +129,11 @@ class TestZeroPresetGroup : public QObject {
     QCOMPARE(sim.window.edAC_Offset->text(), saved ? QStringLiteral("998") : QStringLiteral("0"));
     QCOMPARE(sim.window.edAC_multiturn->text(), QStringLiteral("0"));
     QVERIFY(sim.window.lblNivuxZeroStatus->text().contains(message.first()));
+    const TRecordRow record = LatestRecord(sim);
+    QCOMPARE(record.Outcome, QStringLiteral("failed"));
+    QCOMPARE(record.Message, catcher.texts.first());
+    QCOMPARE(record.Before.value("offset").toULongLong(), 0ULL);
+    QCOMPARE(record.After.value("offset").toULongLong(), saved ? 998ULL : 0ULL);
   }
 };
 

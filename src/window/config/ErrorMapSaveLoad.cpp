@@ -12,6 +12,7 @@
 #include "logic/config/ErrorMapFile.h"
 #include "operations/config/ErrorMapOperations.h"
 #include "window/Main.h"
+#include "window/record/RecordScope.h"
 #include "window/shell/FileDialogs.h"
 #include "window/shell/OperationScope.h"
 #include "window/shell/Orodja.h"
@@ -24,20 +25,25 @@ namespace {
 
 const QString LoadErrorsHeading =
     QStringLiteral("Errors were encountered during loading / writting error map:\r\n");
+const QString NothingWrittenStatus = QStringLiteral("Nothing was written.");
 
-QString ZeroQuestion(const TErrorMapLayout &layout) {
+QList<int> MapBanks(const TErrorMapLayout &layout) {
   QList<int> banks;
   for (int index = 0; index < layout.Banks; ++index) banks << layout.bank(index);
+  return banks;
+}
+
+QString ZeroQuestion(const TErrorMapLayout &layout) {
   return QStringLiteral(
              "Fill the encoder's error map (%1) with zeros and save it?\r\n"
              "The encoder's present error map will be lost!\r\nAre you sure?")
-      .arg(BanksText(banks));
+      .arg(BanksText(MapBanks(layout)));
 }
 
 // "8, 9, ..., 15, ": the banks of the map as the load's success names them.
 QString BankNumbers(const TErrorMapLayout &layout) {
   QString banks;
-  for (int index = 0; index < layout.Banks; ++index) banks += QStringLiteral("%1, ").arg(layout.bank(index));
+  for (const int bank : MapBanks(layout)) banks += QStringLiteral("%1, ").arg(bank);
   return banks;
 }
 
@@ -137,18 +143,25 @@ void TMainForm::btnErroMapLoadFileClick() {
       ShowErrorMapProgress(QStringLiteral("Loading Line %1").arg(line));
     });
   }
+  TRecordScope record(*this, TRecordOperation::ErrorMapLoad,
+                      {{QStringLiteral("file"), QDir::toNativeSeparators(fileName)},
+                       {QStringLiteral("banks"), BanksText(MapBanks(*layout))},
+                       {QStringLiteral("points"), layout->points()}});
+  if (!record.started()) return ShowErrorMapProgress(NothingWrittenStatus);
   if (!content.Errors.isEmpty()) {
-    ShowErrorMapProgress(QStringLiteral("Nothing was written."));
-    ShowUserMessage(this, LoadErrorsHeading + LimitedErrorList(content.Errors) +
-                              QStringLiteral("Nothing was written to the encoder."));
-    return;
+    ShowErrorMapProgress(NothingWrittenStatus);
+    const QString message = LoadErrorsHeading + LimitedErrorList(content.Errors) +
+                            QStringLiteral("Nothing was written to the encoder.");
+    record.Complete(TRecordOutcome::Refused, message);
+    return ShowUserMessage(this, message);
   }
   const QString warning = OtherEncoderWarning(content.Origin, Encoder.Identity());
-  if (!AskUser(this, ErrorMapLoadQuestion(*layout, fileName, warning)))
-    return ShowErrorMapProgress(QStringLiteral("Nothing was written."));
-  if (WriteErrorMapBytes(*layout, content.Bytes, QStringLiteral("Loading the error map")))
-    ShowUserMessage(this, QStringLiteral("Sucessfully written banks: ") + BankNumbers(*layout),
-                    QMessageBox::Information);
+  if (!AskUser(this, ErrorMapLoadQuestion(*layout, fileName, warning))) {
+    ShowErrorMapProgress(NothingWrittenStatus);
+    return record.Complete(TRecordOutcome::Cancelled, NothingWrittenStatus);
+  }
+  WriteErrorMapBytes(*layout, content.Bytes, QStringLiteral("Loading the error map"),
+                     QStringLiteral("Sucessfully written banks: ") + BankNumbers(*layout), record);
 }
 
 void TMainForm::btn1Click() {
@@ -156,13 +169,19 @@ void TMainForm::btn1Click() {
   if (!operation.started()) return;
   const std::optional<TErrorMapLayout> layout =
       WritableErrorMapLayout(QStringLiteral("Filling the error map with zeros"));
-  if (!layout || !AskUser(this, ZeroQuestion(*layout))) return;
+  if (!layout) return;
+  TRecordScope record(*this, TRecordOperation::ErrorMapZero,
+                      {{QStringLiteral("banks"), BanksText(MapBanks(*layout))},
+                       {QStringLiteral("points"), layout->points()}});
+  if (!record.started()) return;
+  if (!AskUser(this, ZeroQuestion(*layout)))
+    return record.Complete(TRecordOutcome::Cancelled, QStringLiteral("Nothing was written."));
   WriteErrorMapBytes(*layout, std::vector<qint8>(std::size_t(layout->points()), 0),
-                     QStringLiteral("Filling the error map with zeros"));
+                     QStringLiteral("Filling the error map with zeros"), {}, record);
 }
 
-bool TMainForm::WriteErrorMapBytes(const TErrorMapLayout &layout, const std::vector<qint8> &bytes,
-                                   const QString &operation) {
+void TMainForm::WriteErrorMapBytes(const TErrorMapLayout &layout, const std::vector<qint8> &bytes,
+                                   const QString &operation, const QString &success, TRecordScope &record) {
   TErrorMapWrite write;
   {
     const TBusyCursor busy;
@@ -176,35 +195,47 @@ bool TMainForm::WriteErrorMapBytes(const TErrorMapLayout &layout, const std::vec
         .Saving = [this] { ShowErrorMapProgress(QStringLiteral("Saving to non-volatile memory...")); }};
     write = LoadErrorMap(layout, bytes, steps);
   }
+  const QString written = write.Written.isEmpty() ? QString() : BanksText(write.Written);
   if (write.End != TErrorMapWriteEnd::Saved) {
     const QString failure = WriteFailureText(MapWriteFailure(operation, write));
     ShowErrorMapProgress(failure.section(QStringLiteral("\r\n"), 0, 0));
     lblErrMapChecksum->setColor(Colors::LightRed);
     ReportCommError();
-    ShowUserMessage(this, failure);
-    return false;
+    record.Complete(TRecordOutcome::Failed, failure, {{QStringLiteral("written"), written}});
+    return ShowUserMessage(this, failure);
   }
 
   // What the encoder holds now, charted, with its checksums.
   TErrorMapRead read;
   bool checksumsOk = false;
   if (!ReadErrorMapToChart(read, checksumsOk)) {
-    ShowUserMessage(this,
-                    QStringLiteral("The error map was written and saved (%1), but reading it back failed: %2")
-                        .arg(BanksText(write.Written), CommErrorText));
-    return false;
+    const QString message =
+        QStringLiteral("The error map was written and saved (%1), but reading it back failed: %2")
+            .arg(written, CommErrorText);
+    record.Complete(TRecordOutcome::Failed, message, {{QStringLiteral("written"), written}});
+    return ShowUserMessage(this, message);
   }
   std::vector<qint8> held;
   for (const TBiSS_bank &bank : read.Banks)
     for (const quint8 byte : bank) held.push_back(qint8(byte));
   int differing = 0;
   for (std::size_t point = 0; point < bytes.size(); ++point) differing += held[point] != bytes[point];
-  if (differing == 0) return true;
-  ShowUserMessage(this, QStringLiteral("The error map was written and saved (%1), but reading it back "
-                                       "shows %2 points that differ from what was written.")
-                            .arg(BanksText(write.Written))
-                            .arg(differing));
-  return false;
+  const QVariantMap after{{QStringLiteral("written"), written},
+                          {QStringLiteral("differing points"), differing},
+                          {QStringLiteral("checksums agree"), checksumsOk}};
+  if (differing == 0) {
+    // Without words of its own, the page's chart and checksum report are what the user sees.
+    record.Complete(TRecordOutcome::Done, success.isEmpty() ? lblErrMapChecksum->text() : success, after);
+    if (!success.isEmpty()) ShowUserMessage(this, success, QMessageBox::Information);
+    return;
+  }
+  const QString message = QStringLiteral(
+                              "The error map was written and saved (%1), but reading it back "
+                              "shows %2 points that differ from what was written.")
+                              .arg(written)
+                              .arg(differing);
+  record.Complete(TRecordOutcome::Failed, message, after);
+  ShowUserMessage(this, message);
 }
 
 // Only the 8-bit map of family 2 takes a map from a file or zeros: its bytes are what a

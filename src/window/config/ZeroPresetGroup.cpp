@@ -9,6 +9,7 @@
 #include "logic/config/ZeroPreset.h"
 #include "operations/config/ZeroPresetOperations.h"
 #include "window/Main.h"
+#include "window/record/RecordScope.h"
 #include "window/shell/OperationScope.h"
 #include "window/shell/UserMessage.h"
 
@@ -73,6 +74,8 @@ void TMainForm::btnNivuxSetZeroClick() {
   ShowZeroStatus(QStringLiteral("..."));
   const std::optional<TConfigLayout> layout = ServedLayout(QStringLiteral("The zero preset"));
   if (!layout) return;
+  TRecordScope record(*this, TRecordOperation::ZeroPreset);
+  if (!record.started()) return ShowZeroStatus(QString());
 
   QString positions;
   std::optional<TBusyCursor> busy;
@@ -83,6 +86,8 @@ void TMainForm::btnNivuxSetZeroClick() {
           [&](const TZeroPositions &known) {
             positions = ZeroPositionsText(known.OldOffset, known.Position);
             ShowZeroStatus(positions);
+            record.AddBefore({{QStringLiteral("offset"), qulonglong(known.OldOffset)},
+                              {QStringLiteral("position"), qulonglong(known.Position)}});
           },
       .ApproveWrite =
           [&](const TConfigValues &values) {
@@ -100,27 +105,44 @@ void TMainForm::btnNivuxSetZeroClick() {
     edOC_multiturn->setText(QStringLiteral("0"));
   }
 
+  // The offset the encoder holds afterwards, when known.
+  QVariantMap after;
+  if (result.Positions && result.HoldsNewZero)
+    after.insert(QStringLiteral("offset"),
+                 qulonglong(*result.HoldsNewZero ? result.Positions->NewZero : result.Positions->OldOffset));
+  if (result.CounterPreset) after.insert(QStringLiteral("multiturn"), 0);
+
   const QString unable = QStringLiteral("Unable to set zero position. Errors encountered: ");
   const QString stopped = positions + QStringLiteral("Zero preset stopped: nothing was preset.");
   switch (result.End) {
-    case TZeroPresetEnd::Done:
+    case TZeroPresetEnd::Done: {
       if (MultiturnBits > 0) ReportCommOk();
-      return ShowZeroStatus(positions + NewZeroText(result.Positions->NewZero));
+      const QString done = positions + NewZeroText(result.Positions->NewZero);
+      record.Complete(TRecordOutcome::Done, done, after);
+      return ShowZeroStatus(done);
+    }
     case TZeroPresetEnd::UnfitFrame:
+      record.Complete(TRecordOutcome::Refused, unable + result.FrameErrors);
       return StopZeroPreset(unable + result.FrameErrors);
     case TZeroPresetEnd::ReadFailed:
+      record.Complete(TRecordOutcome::Failed, unable + CommErrorText);
       return StopZeroPreset(unable + CommErrorText);
     case TZeroPresetEnd::ValuesRefused:
+      record.Complete(TRecordOutcome::Refused, result.Refusal);
       ShowUserMessage(this, result.Refusal);
       return ShowZeroStatus(stopped);
     case TZeroPresetEnd::NotApproved:
+      record.Complete(TRecordOutcome::Cancelled, stopped);
       return ShowZeroStatus(stopped);
     case TZeroPresetEnd::MultiturnPresetFailed:
     case TZeroPresetEnd::WriteFailed:
     case TZeroPresetEnd::ReadBackFailed:
-    case TZeroPresetEnd::SecondMultiturnPresetFailed:
+    case TZeroPresetEnd::SecondMultiturnPresetFailed: {
       ReportCommError();
-      return StopZeroPreset(PresetFailureText(result));
+      const QString failure = PresetFailureText(result);
+      record.Complete(TRecordOutcome::Failed, failure, after);
+      return StopZeroPreset(failure);
+    }
   }
 }
 

@@ -10,6 +10,7 @@
 #include "logic/tools/UserMemoryFile.h"
 #include "operations/tools/UserMemoryOperations.h"
 #include "window/Main.h"
+#include "window/record/RecordScope.h"
 #include "window/shell/FileDialogs.h"
 #include "window/shell/OperationScope.h"
 #include "window/shell/UserMessage.h"
@@ -93,58 +94,83 @@ void TMainForm::btnUserMemLoadFileClick() {
     });
   }
   file.close();
+
+  QList<int> named;
+  for (const auto &[bank, image] : content.Banks) named << bank;
+  TRecordScope record(*this, TRecordOperation::UserMemoryLoad,
+                      {{QStringLiteral("file"), QDir::toNativeSeparators(fileName)},
+                       {QStringLiteral("banks"), named.isEmpty() ? QString() : BanksText(named)},
+                       {QStringLiteral("values"), content.values()}});
+  if (!record.started()) return lblUserMemBulkStatus->setText(NothingWritten);
   if (!content.Errors.isEmpty()) {
     lblUserMemBulkStatus->setText(NothingWritten);
-    return ShowUserMessage(this, LoadErrorsHeading + LimitedErrorList(content.Errors) + NothingWritten);
+    const QString message = LoadErrorsHeading + LimitedErrorList(content.Errors) + NothingWritten;
+    record.Complete(TRecordOutcome::Refused, message);
+    return ShowUserMessage(this, message);
   }
   const QString question =
       UserMemoryLoadQuestion(content, fileName, OtherEncoderWarning(content.Origin, Encoder.Identity()));
-  if (!AskUser(this, question)) return lblUserMemBulkStatus->setText(NothingWritten);
-
-  const TBusyCursor busy;
-  const TUserMemoryLoadSteps steps{
-      .Restart = RestartSteps(),
-      .BankReading =
-          [this](int bank) {
-            ShowProgress(lblUserMemBulkStatus, QStringLiteral("Reading Bank ") + QString::number(bank));
-          },
-      .BankWriting =
-          [this](int bank) {
-            ShowProgress(lblUserMemBulkStatus, QStringLiteral("Writing Bank  ") + QString::number(bank));
-          },
-      .Saving =
-          [this] { ShowProgress(lblUserMemBulkStatus, QStringLiteral("Saving to non-volatile memory...")); }};
-  const TUserMemoryLoad load = LoadUserMemory(content.Banks, steps);
-
-  if (load.End == TUserLoadEnd::Saved && load.Differences.empty()) {
-    lblUserMemBulkStatus->setText(QStringLiteral("Write finished."));
-    ReportCommOk();
-    return ShowUserMessage(this, QStringLiteral("Sucessfully written banks: ") + BankNumbers(load.Written),
-                           QMessageBox::Information);
+  if (!AskUser(this, question)) {
+    lblUserMemBulkStatus->setText(NothingWritten);
+    return record.Complete(TRecordOutcome::Cancelled, NothingWritten);
   }
-  if (load.End == TUserLoadEnd::Saved) {
+
+  TUserMemoryLoad load;
+  {
+    const TBusyCursor busy;
+    const TUserMemoryLoadSteps steps{
+        .Restart = RestartSteps(),
+        .BankReading =
+            [this](int bank) {
+              ShowProgress(lblUserMemBulkStatus, QStringLiteral("Reading Bank ") + QString::number(bank));
+            },
+        .BankWriting =
+            [this](int bank) {
+              ShowProgress(lblUserMemBulkStatus, QStringLiteral("Writing Bank  ") + QString::number(bank));
+            },
+        .Saving =
+            [this] {
+              ShowProgress(lblUserMemBulkStatus, QStringLiteral("Saving to non-volatile memory..."));
+            }};
+    load = LoadUserMemory(content.Banks, steps);
+  }
+
+  const QVariantMap after{
+      {QStringLiteral("written"), load.Written.isEmpty() ? QString() : BanksText(load.Written)},
+      {QStringLiteral("differing bytes"), qulonglong(load.Differences.size())}};
+  QString status, message;
+  bool linkFailed = false;
+  if (load.End == TUserLoadEnd::Saved && load.Differences.empty()) {
+    status = QStringLiteral("Write finished.");
+    message = QStringLiteral("Sucessfully written banks: ") + BankNumbers(load.Written);
+  } else if (load.End == TUserLoadEnd::Saved) {
     QString differences;
     for (const TByteDifference &byte : load.Differences)
       differences +=
           ReadBackDifferenceText(byte.Bank, byte.Address, byte.Written, byte.Read) + QStringLiteral("\r\n");
-    lblUserMemBulkStatus->setText(QStringLiteral("Write finished; the read-back differs."));
-    ReportCommOk();
+    status = QStringLiteral("Write finished; the read-back differs.");
     const std::size_t count = load.Differences.size();
-    return ShowUserMessage(
-        this, QStringLiteral("Written and saved: %1. Read back, %2 %3:\r\n")
-                      .arg(BanksText(load.Written))
-                      .arg(count)
-                      .arg(count == 1 ? QStringLiteral("byte differs") : QStringLiteral("bytes differ")) +
-                  LimitedErrorList(differences));
+    message = QStringLiteral("Written and saved: %1. Read back, %2 %3:\r\n")
+                  .arg(BanksText(load.Written))
+                  .arg(count)
+                  .arg(count == 1 ? QStringLiteral("byte differs") : QStringLiteral("bytes differ")) +
+              LimitedErrorList(differences);
+  } else if (load.End == TUserLoadEnd::ReadBackFailed) {
+    status = QStringLiteral("Write finished; not read back.");
+    message = QStringLiteral("Written and saved: %1. Reading them back failed: %2")
+                  .arg(BanksText(load.Written), load.Reason);
+    linkFailed = true;
+  } else {
+    message = WriteFailureText(LoadFailure(load));
+    status = message.section(QStringLiteral("\r\n"), 0, 0);
+    linkFailed = true;
   }
-  if (load.End == TUserLoadEnd::ReadBackFailed) {
-    lblUserMemBulkStatus->setText(QStringLiteral("Write finished; not read back."));
+  const bool done = load.End == TUserLoadEnd::Saved && load.Differences.empty();
+  record.Complete(done ? TRecordOutcome::Done : TRecordOutcome::Failed, message, after);
+  lblUserMemBulkStatus->setText(status);
+  if (linkFailed)
     ReportCommError();
-    return ShowUserMessage(this, QStringLiteral("Written and saved: %1. Reading them back failed: %2")
-                                     .arg(BanksText(load.Written), load.Reason));
-  }
-  const QString failure = WriteFailureText(LoadFailure(load));
-  lblUserMemBulkStatus->setText(failure.section(QStringLiteral("\r\n"), 0, 0));
-  ReportCommError();
-  ShowUserMessage(this, failure);
+  else
+    ReportCommOk();
+  ShowUserMessage(this, message, done ? QMessageBox::Information : QMessageBox::Warning);
 }
