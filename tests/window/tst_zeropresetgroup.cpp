@@ -80,7 +80,8 @@ class TestZeroPresetGroup : public QObject {
   void withoutItsRecordNothingIsSent() {
     TSimulatedWindow sim("nivux");
     OpenConfigPage(sim);
-    sim.window.UseRecord(ParseRecordLocation(sim.linkDirectory.filePath("u380/record.sqlite")).Location, true);
+    sim.window.UseRecord(ParseRecordLocation(sim.linkDirectory.filePath("u380/record.sqlite")).Location,
+                         true);
     sim.server.clearExchangeLog();
     TMessageCatcher catcher;
     sim.window.btnNivuxSetZero->click();
