@@ -651,15 +651,13 @@ class TMainForm : public QMainWindow {
   // A new encoder starts with nothing to write: every edit and caption of pages 7
   // and 11 emptied.
   void ForgetConfiguration();
-  // The write's checks before anything is sent: every field's text, the offset's
-  // range, the write-protect warning and question. nullopt when the write must not
-  // go on; the user has been told why.
-  std::optional<TConfigValues> PrepareConfigurationWrite(TConfigLayout layout);
   // The write-protect warning, and the question before values that lock the encoder;
   // false when the user refused.
   bool ConfirmConfigurationWrite(TConfigLayout layout, const TConfigValues &values);
-  // Write, save, restart and read back; true when the read-back succeeded.
-  bool WriteConfiguration(TConfigLayout layout, const TConfigValues &values);
+  // The edits' values checked, confirmed, written, saved, the encoder restarted and
+  // read back (WriteConfigurationTexts); true when it holds what was written. The user
+  // has been told why when not.
+  bool WriteConfiguration(TConfigLayout layout);
   bool PresetMultiturn(TConfigLayout layout, quint32 counter);
   void WarnIfWriteProtected(TConfigLayout layout);
   TRestartSteps RestartSteps();

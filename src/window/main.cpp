@@ -6,9 +6,9 @@
 #include "logic/shell/RunLog.h"
 #include "logic/shell/StartOptions.h"
 #include "record/RecordLocation.h"
+#include "sim/InProcess.h"
 #include "window/shell/Application.h"
 #include "window/shell/Screenshot.h"
-#include "window/shell/Simulation.h"
 
 #include <QApplication>
 #include <QDir>

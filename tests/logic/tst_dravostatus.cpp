@@ -11,15 +11,15 @@
 
 namespace {
 
-// One letter per lamp: g grey, r red, o orange.
+// One letter per lamp, by the colour the page paints it: g grey, r red, o orange.
 template <std::size_t N>
-QString LampLetters(const std::array<QColor, N> &colors) {
+QString LampLetters(const std::array<TLamp, N> &lamps) {
   QString letters;
-  for (const QColor &color : colors)
-    letters += color == Colors::Grey     ? QLatin1Char('g')
-               : color == Colors::Red    ? QLatin1Char('r')
-               : color == Colors::Orange ? QLatin1Char('o')
-                                         : QLatin1Char('?');
+  for (const TLamp lamp : lamps)
+    letters += LampColor(lamp) == Colors::Grey     ? QLatin1Char('g')
+               : LampColor(lamp) == Colors::Red    ? QLatin1Char('r')
+               : LampColor(lamp) == Colors::Orange ? QLatin1Char('o')
+                                                   : QLatin1Char('?');
   return letters;
 }
 
@@ -49,7 +49,7 @@ class TestDravoStatus : public QObject {
   void statusLamps() {
     QFETCH(quint16, latched);
     QFETCH(QString, lamps);
-    QCOMPARE(LampLetters(DravoStatusColors(latched)), lamps);
+    QCOMPARE(LampLetters(DravoStatusLamps(latched)), lamps);
   }
 
   void bbmLamps_data() {
@@ -65,7 +65,7 @@ class TestDravoStatus : public QObject {
   void bbmLamps() {
     QFETCH(quint8, bbm);
     QFETCH(QString, lamps);
-    QCOMPARE(LampLetters(BbmColors(bbm)), lamps);
+    QCOMPARE(LampLetters(BbmLamps(bbm)), lamps);
   }
 
   void levelBar() {

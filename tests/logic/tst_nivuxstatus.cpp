@@ -16,20 +16,20 @@ Q_DECLARE_METATYPE(std::vector<double>)
 
 namespace {
 
-// One letter per lamp in NivUXLamp order: g grey, r red, o orange, l light red,
-// - untouched.
+// One letter per lamp in NivUXLamp order, by the colour the page paints it: g grey,
+// r red, o orange, l light red, - untouched.
 QString LampLetters(const NivUXStatusView &view) {
   QString letters;
-  for (const auto &lamp : view.lamps) {
+  for (const std::optional<TLamp> &lamp : view.lamps) {
     if (!lamp)
       letters += QLatin1Char('-');
-    else if (*lamp == Colors::Grey)
+    else if (LampColor(*lamp) == Colors::Grey)
       letters += QLatin1Char('g');
-    else if (*lamp == Colors::Red)
+    else if (LampColor(*lamp) == Colors::Red)
       letters += QLatin1Char('r');
-    else if (*lamp == Colors::Orange)
+    else if (LampColor(*lamp) == Colors::Orange)
       letters += QLatin1Char('o');
-    else if (*lamp == Colors::LightRed)
+    else if (LampColor(*lamp) == Colors::LightRed)
       letters += QLatin1Char('l');
     else
       letters += QLatin1Char('?');

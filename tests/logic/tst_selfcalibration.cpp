@@ -20,7 +20,8 @@ TEncoderSignature Firmware(quint32 major, quint32 minor, quint32 build) {
   return signature;
 }
 
-// A lamp's colour as one letter: grey, red, orange, lime, Green, or "-" left as it is.
+// A lamp by the colour the page paints it, as one letter: grey, red, orange, lime,
+// Green, or "-" left as it is.
 QString Letters(const TSelfCalLamps &lamps) {
   const std::pair<QColor, QChar> letters[] = {{Colors::Grey, 'g'},
                                               {Colors::Red, 'r'},
@@ -28,10 +29,10 @@ QString Letters(const TSelfCalLamps &lamps) {
                                               {Colors::Lime, 'l'},
                                               {Colors::Green, 'G'}};
   QString text;
-  for (const std::optional<QColor> &lamp : lamps) {
+  for (const std::optional<TLamp> &lamp : lamps) {
     QChar letter('-');
     for (const auto &[color, name] : letters)
-      if (lamp == color) letter = name;
+      if (lamp && LampColor(*lamp) == color) letter = name;
     text += letter;
   }
   return text;
@@ -131,7 +132,7 @@ class TestSelfCalibration : public QObject {
     QTEST(int(status.Counter), "counter");
     QTEST(uint(status.Status), "status");
     const bool completed = started && status.Counter != counterStart;
-    QTEST(Letters(SelfCalLampColors(quint8(family), status.Status, completed, errorBit)), "lamps");
+    QTEST(Letters(SelfCalStatusLamps(quint8(family), status.Status, completed, errorBit)), "lamps");
     QTEST(completed && SelfCalStatusClear(quint8(family), status.Status), "full");
   }
 

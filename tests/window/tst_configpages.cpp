@@ -311,6 +311,20 @@ class TestConfigPages : public QObject {
     QVERIFY(!sim.window.EncoderConnected);
   }
 
+  // A value the encoder does not keep is told, not taken for a success.
+  void valueTheEncoderDoesNotKeepIsTold() {
+    TSimulatedWindow sim(
+        sim::Options{.profile = "nivux", .faults = {.stuckCellBank = 0, .stuckCellAddress = 0x07}});
+    OpenOn(sim, "TabNivUXConfig");
+    const TMessageCatcher catcher;
+    sim.window.edAC_PosFiltVal->setText(QStringLiteral("32"));
+    sim.window.btnNivUXconfigWrite->click();
+    QCOMPARE(catcher.texts.size(), 1);
+    QVERIFY2(
+        catcher.texts.first().contains(QLatin1String("does not hold what was written: Pos Filter Value")),
+        qPrintable(catcher.texts.first()));
+  }
+
   // The interface vanishes mid-write: no save, the error shown, the loop looking again.
   void vanishingInterfaceLeavesNothingHalfDone() {
     TSimulatedWindow sim("nivux");

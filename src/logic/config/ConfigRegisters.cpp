@@ -9,17 +9,23 @@ namespace {
 
 struct TFieldEntry {
   const char *Caption;
+  const char *ShellName;
   std::optional<TRegisterSpan> A, B, C;
 };
 
 const TFieldEntry FieldTable[ConfigFieldCount] = {
-    {"Position Offset", TRegisterSpan{0x00, 4}, TRegisterSpan{0x00, 4}, TRegisterSpan{0x00, 4}},
-    {"Pos Filter Value", TRegisterSpan{0x04, 4}, TRegisterSpan{0x04, 4}, std::nullopt},
-    {"Pos Filter Speed", TRegisterSpan{0x08, 4}, TRegisterSpan{0x08, 4}, std::nullopt},
-    {"Velocity Filter Value", TRegisterSpan{0x0C, 4}, TRegisterSpan{0x0C, 4}, std::nullopt},
-    {"Velocity Filter Speed", TRegisterSpan{0x10, 4}, std::nullopt, std::nullopt},
-    {"Multiturn Error Arc", TRegisterSpan{0x18, 1}, TRegisterSpan{0x18, 1}, std::nullopt},
-    {"Write protect", TRegisterSpan{0x2E, 1}, TRegisterSpan{0x3E, 1}, TRegisterSpan{0x2E, 1}},
+    {"Position Offset", "position-offset", TRegisterSpan{0x00, 4}, TRegisterSpan{0x00, 4},
+     TRegisterSpan{0x00, 4}},
+    {"Pos Filter Value", "position-filter-value", TRegisterSpan{0x04, 4}, TRegisterSpan{0x04, 4},
+     std::nullopt},
+    {"Pos Filter Speed", "position-filter-speed", TRegisterSpan{0x08, 4}, TRegisterSpan{0x08, 4},
+     std::nullopt},
+    {"Velocity Filter Value", "velocity-filter-value", TRegisterSpan{0x0C, 4}, TRegisterSpan{0x0C, 4},
+     std::nullopt},
+    {"Velocity Filter Speed", "velocity-filter-speed", TRegisterSpan{0x10, 4}, std::nullopt, std::nullopt},
+    {"Multiturn Error Arc", "multiturn-arc", TRegisterSpan{0x18, 1}, TRegisterSpan{0x18, 1}, std::nullopt},
+    {"Write protect", "write-protect", TRegisterSpan{0x2E, 1}, TRegisterSpan{0x3E, 1},
+     TRegisterSpan{0x2E, 1}},
 };
 
 }  // namespace
@@ -54,6 +60,14 @@ std::optional<TRegisterSpan> ConfigFieldSpan(TConfigLayout layout, TConfigField 
 }
 
 QString ConfigFieldCaption(TConfigField field) { return QString::fromLatin1(FieldTable[field].Caption); }
+
+QString ConfigFieldShellName(TConfigField field) { return QString::fromLatin1(FieldTable[field].ShellName); }
+
+std::optional<TConfigField> ConfigFieldNamed(const QString &shellName) {
+  for (int field = 0; field < ConfigFieldCount; ++field)
+    if (shellName == QLatin1String(FieldTable[field].ShellName)) return TConfigField(field);
+  return std::nullopt;
+}
 
 quint8 MultiturnPresetBank(TConfigLayout layout) { return ConfigBank(layout); }
 

@@ -50,6 +50,12 @@ std::optional<TRegisterSpan> ConfigFieldSpan(TConfigLayout layout, TConfigField 
 // The caption of a field, as its page labels it; messages name fields by it.
 QString ConfigFieldCaption(TConfigField field);
 
+// A field's name on a command line and in configuration profiles, in lower case with
+// dashes so a shell takes it as it stands ("position-offset", "write-protect"); and
+// the field of such a name, nullopt for any other text.
+QString ConfigFieldShellName(TConfigField field);
+std::optional<TConfigField> ConfigFieldNamed(const QString &shellName);
+
 // The multiturn counter preset register: bank and span.
 quint8 MultiturnPresetBank(TConfigLayout layout);
 TRegisterSpan MultiturnPresetSpan(TConfigLayout layout);

@@ -1,6 +1,5 @@
 #include "logic/config/SelfCalibration.h"
 
-#include "logic/Colors.h"
 #include "logic/TextHelpers.h"
 #include "logic/config/ConfigFields.h"
 
@@ -29,35 +28,42 @@ constexpr quint32 DefaultTimeoutSeconds = 10;
 constexpr quint32 LimitMsPerSecond = 1050;
 constexpr quint32 ProgressStepMs = 100;
 
+const char *const LampCaptions[SelfCalLampCount] = {
+    "Procedure finished",
+    "Calibration successfull",
+    "Timeout - 10 seconds expired",
+    "Calibration out of range",
+    "Input Arc Length out of range",
+    "No correction necessary",
+    "User Error map in use",
+    "Encoder in Error state",
+    "Numerical error",
+    "Radial displacement too high",
+    "NVRAM Write error",
+};
+
 // A one-byte status bit, the lamp it drives and the colour it sets there.
 struct TStatusBit {
   quint32 Mask;
   SelfCalLamp Lamp;
-  QColor Color;
+  TLamp Shows;
 };
 
 const TStatusBit OneByteBits[] = {
-    {0x04, SelfCalLamp::Timeout, Colors::Red},         {0x08, SelfCalLamp::OutOfRange, Colors::Red},
-    {0x10, SelfCalLamp::ParamOutOfRange, Colors::Red}, {0x20, SelfCalLamp::NoCorrection, Colors::Orange},
-    {0x40, SelfCalLamp::UserErrMap, Colors::Lime},
+    {0x04, SelfCalLamp::Timeout, TLamp::Error},         {0x08, SelfCalLamp::OutOfRange, TLamp::Error},
+    {0x10, SelfCalLamp::ParamOutOfRange, TLamp::Error}, {0x20, SelfCalLamp::NoCorrection, TLamp::Warning},
+    {0x40, SelfCalLamp::UserErrMap, TLamp::Good},
 };
 
 const TStatusBit WordBits[] = {
-    {NoCorrectionBit, SelfCalLamp::NoCorrection, Colors::Orange},
-    {0x100, SelfCalLamp::Timeout, Colors::Red},
-    {0x2000, SelfCalLamp::OutOfRange, Colors::Red},
-    {1u << 20, SelfCalLamp::UserErrMap, Colors::Lime},
-    {0x200, SelfCalLamp::EncoderError, Colors::Red},
-    {0x1000, SelfCalLamp::NumericalErr, Colors::Red},
-    {0x8000, SelfCalLamp::RadialDisp, Colors::Red},
-    {1u << 21, SelfCalLamp::WriteErr, Colors::Red},
-};
-
-// The lamps after "Calibration successfull" in the order the report names them.
-constexpr SelfCalLamp ReportedLamps[] = {
-    SelfCalLamp::Timeout,    SelfCalLamp::OutOfRange,   SelfCalLamp::NoCorrection,
-    SelfCalLamp::UserErrMap, SelfCalLamp::EncoderError, SelfCalLamp::NumericalErr,
-    SelfCalLamp::RadialDisp, SelfCalLamp::WriteErr,     SelfCalLamp::ParamOutOfRange,
+    {NoCorrectionBit, SelfCalLamp::NoCorrection, TLamp::Warning},
+    {0x100, SelfCalLamp::Timeout, TLamp::Error},
+    {0x2000, SelfCalLamp::OutOfRange, TLamp::Error},
+    {1u << 20, SelfCalLamp::UserErrMap, TLamp::Good},
+    {0x200, SelfCalLamp::EncoderError, TLamp::Error},
+    {0x1000, SelfCalLamp::NumericalErr, TLamp::Error},
+    {0x8000, SelfCalLamp::RadialDisp, TLamp::Error},
+    {1u << 21, SelfCalLamp::WriteErr, TLamp::Error},
 };
 
 constexpr int Index(SelfCalLamp lamp) { return int(lamp); }
@@ -69,6 +75,10 @@ QString EstimateText(float degrees) {
 }
 
 }  // namespace
+
+QString SelfCalLampCaption(SelfCalLamp lamp) {
+  return QString::fromLatin1(LampCaptions[static_cast<int>(lamp)]);
+}
 
 TSelfCalParameterPlaces SelfCalParameterPlaces(quint8 family, const TEncoderSignature &signature) {
   TSelfCalParameterPlaces places;
@@ -114,24 +124,24 @@ bool SelfCalStatusClear(quint8 family, quint32 status) {
   return family == FamilyNivUXBank2 ? status == 0 : (status & OneByteFaultBits) == 0;
 }
 
-TSelfCalLamps SelfCalLampColors(quint8 family, quint32 status, bool completed, bool errorBit) {
+TSelfCalLamps SelfCalStatusLamps(quint8 family, quint32 status, bool completed, bool errorBit) {
   TSelfCalLamps lamps;
   const auto light = [&](std::span<const TStatusBit> bits) {
-    for (const TStatusBit &bit : bits) lamps[Index(bit.Lamp)] = status & bit.Mask ? bit.Color : Colors::Grey;
+    for (const TStatusBit &bit : bits) lamps[Index(bit.Lamp)] = status & bit.Mask ? bit.Shows : TLamp::Off;
   };
-  QColor successful = Colors::Grey;
+  TLamp successful = TLamp::Off;
   if (family == FamilyNivUXBank2) {
     light(WordBits);
     if (completed && (status & FailedBit))
-      successful = Colors::Red;
+      successful = TLamp::Error;
     else if (completed && (status & DoneBit))
-      successful = Colors::Lime;
+      successful = TLamp::Good;
   } else {
     light(OneByteBits);
-    if (completed && !errorBit && SelfCalStatusClear(family, status)) successful = Colors::Lime;
+    if (completed && !errorBit && SelfCalStatusClear(family, status)) successful = TLamp::Good;
   }
   lamps[Index(SelfCalLamp::Successful)] = successful;
-  lamps[Index(SelfCalLamp::Finished)] = completed ? Colors::Green : Colors::Grey;
+  lamps[Index(SelfCalLamp::Finished)] = completed ? TLamp::Finished : TLamp::Off;
   return lamps;
 }
 
@@ -174,23 +184,6 @@ QString SelfCalResultText(quint8 counter, const std::optional<TSelfCalResults> &
   text +=
       QStringLiteral("Est. accuracy after calib.: ") + (accuracy ? EstimateText(accuracy->After) : unknown);
   return text;
-}
-
-QString SelfCalReportText(const TSelfCalReportSource &source) {
-  const auto lit = [&](SelfCalLamp lamp) { return source.Colors[Index(lamp)] != Colors::Grey; };
-  const auto caption = [&](SelfCalLamp lamp) { return source.Captions[Index(lamp)] + LineEnd; };
-  QString text = QStringLiteral("Part number: ") + source.PartNumber + LineEnd;
-  text += QStringLiteral("FW version: ") + source.FirmwareVersion + LineEnd;
-  text += QStringLiteral("Serial number: ") + source.Serial + LineEnd;
-  text += QStringLiteral("Self-cal status: 0x") +
-          QStringLiteral("%1").arg(source.Status, 8, 16, QChar('0')).toUpper() + LineEnd;
-  if (lit(SelfCalLamp::Finished)) text += caption(SelfCalLamp::Finished);
-  const QColor successful = source.Colors[Index(SelfCalLamp::Successful)];
-  if (successful == Colors::Lime) text += caption(SelfCalLamp::Successful);
-  if (successful == Colors::Red) text += QStringLiteral("Self-cal FAILED") + LineEnd;
-  for (const SelfCalLamp lamp : ReportedLamps)
-    if (lit(lamp)) text += caption(lamp);
-  return text + source.Results;
 }
 
 TSelfCalStart ParseSelfCalStart(const TSelfCalParameterPlaces &places, const QString &arcText,

@@ -9,9 +9,9 @@
 // from the one read before the start tells that a procedure has finished since.
 
 #include "logic/EncoderTypes.h"
+#include "logic/Lamps.h"
 #include "logic/config/ConfigRegisters.h"
 
-#include <QColor>
 #include <QString>
 #include <array>
 #include <optional>
@@ -31,6 +31,10 @@ enum class SelfCalLamp {
   WriteErr,
 };
 inline constexpr int SelfCalLampCount = 11;
+
+// A lamp's caption on the Calibration page; the time-out lamp's until a start names its
+// limit (SelfCalTimeoutCaption).
+QString SelfCalLampCaption(SelfCalLamp lamp);
 
 // A register field in a bank.
 struct TBankField {
@@ -71,12 +75,12 @@ TSelfCalStatus DecodeSelfCalStatus(quint8 family, quint32 raw);
 // full then. A user error map is not a fault.
 bool SelfCalStatusClear(quint8 family, quint32 status);
 
-// The colour of each lamp; nullopt leaves a lamp as it is (a family has no bit for it).
+// What each lamp shows; nullopt leaves a lamp as it is (a family has no bit for it).
 // completed: a procedure started in this session has finished (the counter moved on);
 // before that, "Procedure finished" and "Calibration successfull" stay grey.
 // errorBit: the error bit of the last position frame.
-using TSelfCalLamps = std::array<std::optional<QColor>, SelfCalLampCount>;
-TSelfCalLamps SelfCalLampColors(quint8 family, quint32 status, bool completed, bool errorBit);
+using TSelfCalLamps = std::array<std::optional<TLamp>, SelfCalLampCount>;
+TSelfCalLamps SelfCalStatusLamps(quint8 family, quint32 status, bool completed, bool errorBit);
 
 // The measured mounting: ring eccentricity (µm), its angle (degrees) and the read
 // head's radial shift (µm), three big-endian words from the first of bytes.
@@ -109,7 +113,8 @@ std::optional<TSelfCalAccuracy> SelfCalAccuracy(quint16 eccentricityUm, float ri
 QString SelfCalResultText(quint8 counter, const std::optional<TSelfCalResults> &results, float ringDiameterMm,
                           quint8 family, quint32 status);
 
-// The report the Copy button puts on the clipboard.
+// The report the Copy button puts on the clipboard, from the lamps as the page shows
+// them (logic/config/SelfCalibrationReport.cpp).
 struct TSelfCalReportSource {
   QString PartNumber;
   QString FirmwareVersion;

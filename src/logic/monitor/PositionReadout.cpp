@@ -1,6 +1,7 @@
 #include "logic/monitor/PositionReadout.h"
 
 #include "logic/TextHelpers.h"
+#include "logic/tools/EncoderData.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +20,14 @@ double PositionInCounts(qint32 multiturn, quint32 singleturn, double countsPerRe
   const double perRevolution = static_cast<float>(countsPerRevolution);
   const double st = static_cast<float>(singleturn);
   return mt * perRevolution + st;
+}
+
+TPositionUnit PositionUnitOf(quint8 family, const QString &partNumber, int singleturnBits) {
+  if (IsNivUXFamily(family) || family == FamilyDravo)
+    return {360.0 / CountsPerRevolution(singleturnBits), QStringLiteral("deg")};
+  if (family == FamilyZT)
+    return {double(ZtScaleNominator(partNumber)) / ZtScaleDenominator, QStringLiteral("mm")};
+  return {};
 }
 
 QString PositionUnitText(double unitValue, const QString &unit) {

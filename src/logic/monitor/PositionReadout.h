@@ -22,6 +22,15 @@ double PositionInCounts(qint32 multiturn, quint32 singleturn, double countsPerRe
 // Counts per revolution for a singleturn length: exactly 2^bits.
 double CountsPerRevolution(int singleturnBits);
 
+// The user unit of an encoder's position: degrees (360 per revolution) for the maker's
+// rotary families, millimetres for the ZT kind (its part number gives millimetres per
+// 10000 counts), and plain counts (an empty unit) for any other encoder.
+struct TPositionUnit {
+  double PerCount = 1.0;
+  QString Unit;
+};
+TPositionUnit PositionUnitOf(quint8 family, const QString &partNumber, int singleturnBits);
+
 // The position in user units as shown in the strip: locale number format with
 // 4 decimals and 15 significant digits, a blank and the unit.
 QString PositionUnitText(double unitValue, const QString &unit);

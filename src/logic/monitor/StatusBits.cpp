@@ -2,7 +2,6 @@
 
 #include <span>
 
-#include "logic/Colors.h"
 #include "logic/EncoderTypes.h"
 
 namespace {
@@ -12,45 +11,45 @@ namespace {
 struct NivUXBit {
   quint32 mask;
   NivUXLamp lamp;
-  const QColor &whenSet;
+  TLamp whenSet;
   bool shared;
   const char *logLine;  // null: the bit is not logged
 };
 
 // Rows in log order.
 const NivUXBit Family16Bits[] = {
-    {0x8000, NivUXLamp::MultiturnErr, Colors::LightRed, false, nullptr},
-    {0x4000, NivUXLamp::ClipADC, Colors::Red, false, "E: Clipping"},
-    {0x2000, NivUXLamp::AmplitudaHi, Colors::Orange, false, "W: Signal High"},
-    {0x1000, NivUXLamp::AsicReset, Colors::Red, false, "E: Sensor Reset"},
-    {0x0800, NivUXLamp::SyncErr, Colors::Red, false, "E: Sync error"},
-    {0x0400, NivUXLamp::NoOffsetTable, Colors::Red, false, nullptr},
-    {0x0200, NivUXLamp::AError, Colors::Red, false, nullptr},
-    {0x0100, NivUXLamp::AWarning, Colors::Orange, false, nullptr},
-    {0x0040, NivUXLamp::AmplitudaWarn, Colors::Orange, false, "W: Signal low"},
-    {0x0020, NivUXLamp::AmplitudaErr, Colors::Red, false, "E: Signal lost"},
-    {0x0010, NivUXLamp::TemperaturaAsic, Colors::Orange, false, "W: Temperature"},
-    {0x0008, NivUXLamp::Vref_out_of_range, Colors::Red, false, "E: Vref out of range"},
-    {0x0002, NivUXLamp::InvalidPNcode, Colors::Red, false, "E: Invalid decoding"},
-    {0x0001, NivUXLamp::SkokPozicije, Colors::Red, false, "E: Acceleration error"},
+    {0x8000, NivUXLamp::MultiturnErr, TLamp::MultiturnError, false, nullptr},
+    {0x4000, NivUXLamp::ClipADC, TLamp::Error, false, "E: Clipping"},
+    {0x2000, NivUXLamp::AmplitudaHi, TLamp::Warning, false, "W: Signal High"},
+    {0x1000, NivUXLamp::AsicReset, TLamp::Error, false, "E: Sensor Reset"},
+    {0x0800, NivUXLamp::SyncErr, TLamp::Error, false, "E: Sync error"},
+    {0x0400, NivUXLamp::NoOffsetTable, TLamp::Error, false, nullptr},
+    {0x0200, NivUXLamp::AError, TLamp::Error, false, nullptr},
+    {0x0100, NivUXLamp::AWarning, TLamp::Warning, false, nullptr},
+    {0x0040, NivUXLamp::AmplitudaWarn, TLamp::Warning, false, "W: Signal low"},
+    {0x0020, NivUXLamp::AmplitudaErr, TLamp::Error, false, "E: Signal lost"},
+    {0x0010, NivUXLamp::TemperaturaAsic, TLamp::Warning, false, "W: Temperature"},
+    {0x0008, NivUXLamp::Vref_out_of_range, TLamp::Error, false, "E: Vref out of range"},
+    {0x0002, NivUXLamp::InvalidPNcode, TLamp::Error, false, "E: Invalid decoding"},
+    {0x0001, NivUXLamp::SkokPozicije, TLamp::Error, false, "E: Acceleration error"},
 };
 
 // Rows in the order they are applied and logged: the warning of a shared lamp comes
 // before its error, so the error wins.
 const NivUXBit Family3Bits[] = {
-    {0x0400, NivUXLamp::SkokPozicije, Colors::Orange, true, "W: High Speed"},
-    {0x4000, NivUXLamp::TemperaturaAsic, Colors::Orange, false, "W: Temperature"},
-    {0x2000, NivUXLamp::AmplitudaWarn, Colors::Orange, false, "W: Signal Low"},
-    {0x1000, NivUXLamp::AmplitudaHi, Colors::Orange, false, "W: Signal High"},
-    {0x0800, NivUXLamp::InvalidPNcode, Colors::Orange, true, "W: Mag Pattern"},
-    {0x0200, NivUXLamp::MultiturnErr, Colors::LightRed, false, "E: Multiturn"},
-    {0x0100, NivUXLamp::SkokPozicije, Colors::Red, true, "E: Acceleration"},
-    {0x0080, NivUXLamp::InvalidPNcode, Colors::Red, true, "E: Mag Pattern"},
-    {0x0040, NivUXLamp::AmplitudaErr, Colors::Red, false, "E: Signal Lost"},
-    {0x0020, NivUXLamp::ClipADC, Colors::Red, false, "E: Clipping"},
-    {0x0010, NivUXLamp::SyncErr, Colors::Red, false, "E: System"},
-    {0x0008, NivUXLamp::Vref_out_of_range, Colors::Red, false, "E: Power Supply"},
-    {0x0004, NivUXLamp::NoOffsetTable, Colors::Red, false, "E: FactoryData"},
+    {0x0400, NivUXLamp::SkokPozicije, TLamp::Warning, true, "W: High Speed"},
+    {0x4000, NivUXLamp::TemperaturaAsic, TLamp::Warning, false, "W: Temperature"},
+    {0x2000, NivUXLamp::AmplitudaWarn, TLamp::Warning, false, "W: Signal Low"},
+    {0x1000, NivUXLamp::AmplitudaHi, TLamp::Warning, false, "W: Signal High"},
+    {0x0800, NivUXLamp::InvalidPNcode, TLamp::Warning, true, "W: Mag Pattern"},
+    {0x0200, NivUXLamp::MultiturnErr, TLamp::MultiturnError, false, "E: Multiturn"},
+    {0x0100, NivUXLamp::SkokPozicije, TLamp::Error, true, "E: Acceleration"},
+    {0x0080, NivUXLamp::InvalidPNcode, TLamp::Error, true, "E: Mag Pattern"},
+    {0x0040, NivUXLamp::AmplitudaErr, TLamp::Error, false, "E: Signal Lost"},
+    {0x0020, NivUXLamp::ClipADC, TLamp::Error, false, "E: Clipping"},
+    {0x0010, NivUXLamp::SyncErr, TLamp::Error, false, "E: System"},
+    {0x0008, NivUXLamp::Vref_out_of_range, TLamp::Error, false, "E: Power Supply"},
+    {0x0004, NivUXLamp::NoOffsetTable, TLamp::Error, false, "E: FactoryData"},
 };
 
 void Apply(std::span<const NivUXBit> bits, quint32 word, NivUXStatusView &view) {
@@ -60,7 +59,7 @@ void Apply(std::span<const NivUXBit> bits, quint32 word, NivUXStatusView &view) 
       lamp = bit.whenSet;
       if (bit.logLine) view.logLines << QString::fromLatin1(bit.logLine);
     } else if (!bit.shared) {
-      lamp = Colors::Grey;
+      lamp = TLamp::Off;
     }
   }
 }
@@ -93,23 +92,47 @@ bool HasAll(quint16 word, quint16 mask) { return mask != 0 && (word & mask) == m
 struct BbmBit {
   quint8 mask;
   BbmLamp lamp;
-  const QColor &whenSet;
+  TLamp whenSet;
 };
 
 const BbmBit BbmBits[] = {
-    {0x40, BbmLamp::COMM_WNG, Colors::Orange},  {0x20, BbmLamp::POS_WNG, Colors::Orange},
-    {0x10, BbmLamp::SPEED_ERR, Colors::Orange}, {0x08, BbmLamp::BAT_WNG, Colors::Orange},
-    {0x04, BbmLamp::BAT_ERR, Colors::Red},      {0x02, BbmLamp::POS_ERR, Colors::Red},
-    {0x01, BbmLamp::COMM_ERR, Colors::Red},
+    {0x40, BbmLamp::COMM_WNG, TLamp::Warning},  {0x20, BbmLamp::POS_WNG, TLamp::Warning},
+    {0x10, BbmLamp::SPEED_ERR, TLamp::Warning}, {0x08, BbmLamp::BAT_WNG, TLamp::Warning},
+    {0x04, BbmLamp::BAT_ERR, TLamp::Error},     {0x02, BbmLamp::POS_ERR, TLamp::Error},
+    {0x01, BbmLamp::COMM_ERR, TLamp::Error},
 };
 
+const char *const NivUXCaptions[NivUXLampCount] = {
+    "Ext Magn Field", "Signal Low",  "No Calibration", "Wrong Reading", "Error",
+    "Warning",        "Temerature",  "Sensor Err",     "Multiturn Err", "Acc err/ Speed",
+    "Supply Err",     "Sensor Init", "Signal Lost",    "Signal High",
+};
+
+const char *const DravoCaptions[DravoLampCount] = {
+    "Signal Low",    "Safety comp.", "Error",        "Warning",     "Temerature",
+    "Multiturn Err", "Speed",        "Acceleration", "Signal High",
+};
+
+const char *const BbmCaptions[BbmLampCount] = {"BAT_ERR", "POS_ERR",  "COMM_WNG", "SPEED_ERR",
+                                               "BAT_WNG", "COMM_ERR", "POS_WNG"};
+
 }  // namespace
+
+QString NivUXLampCaption(NivUXLamp lamp) {
+  return QString::fromLatin1(NivUXCaptions[static_cast<int>(lamp)]);
+}
+
+QString DravoLampCaption(DravoLamp lamp) {
+  return QString::fromLatin1(DravoCaptions[static_cast<int>(lamp)]);
+}
+
+QString BbmLampCaption(BbmLamp lamp) { return QString::fromLatin1(BbmCaptions[static_cast<int>(lamp)]); }
 
 NivUXStatusView DecodeNivUXStatus(quint8 family, quint32 word) {
   NivUXStatusView view;
   if (family == FamilyNivUXBank2) {
-    view.lamps[static_cast<int>(NivUXLamp::InvalidPNcode)] = Colors::Grey;
-    view.lamps[static_cast<int>(NivUXLamp::SkokPozicije)] = Colors::Grey;
+    view.lamps[static_cast<int>(NivUXLamp::InvalidPNcode)] = TLamp::Off;
+    view.lamps[static_cast<int>(NivUXLamp::SkokPozicije)] = TLamp::Off;
     Apply(Family3Bits, word & 0xFFFFu, view);
   } else {
     Apply(Family16Bits, word & 0xFFFFu, view);
@@ -117,19 +140,19 @@ NivUXStatusView DecodeNivUXStatus(quint8 family, quint32 word) {
   return view;
 }
 
-std::array<QColor, DravoLampCount> DravoStatusColors(quint16 latched) {
-  std::array<QColor, DravoLampCount> colors;
+std::array<TLamp, DravoLampCount> DravoStatusLamps(quint16 latched) {
+  std::array<TLamp, DravoLampCount> lamps{};
   for (const DravoRule &rule : DravoRules) {
-    colors[static_cast<int>(rule.lamp)] = HasAll(latched, rule.redWhen)      ? Colors::Red
-                                          : HasAll(latched, rule.orangeWhen) ? Colors::Orange
-                                                                             : Colors::Grey;
+    lamps[static_cast<int>(rule.lamp)] = HasAll(latched, rule.redWhen)      ? TLamp::Error
+                                         : HasAll(latched, rule.orangeWhen) ? TLamp::Warning
+                                                                            : TLamp::Off;
   }
-  return colors;
+  return lamps;
 }
 
-std::array<QColor, BbmLampCount> BbmColors(quint8 bbm) {
-  std::array<QColor, BbmLampCount> colors;
+std::array<TLamp, BbmLampCount> BbmLamps(quint8 bbm) {
+  std::array<TLamp, BbmLampCount> lamps{};
   for (const BbmBit &bit : BbmBits)
-    colors[static_cast<int>(bit.lamp)] = (bbm & bit.mask) ? bit.whenSet : Colors::Grey;
-  return colors;
+    lamps[static_cast<int>(bit.lamp)] = (bbm & bit.mask) ? bit.whenSet : TLamp::Off;
+  return lamps;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
-// The status words of the family NivUX and Dravo encoders turned into lamp colours
-// and log lines, free of the window so that every bit can be checked on its own.
+// The status words of the family NivUX and Dravo encoders turned into lamps and log
+// lines, free of the window so that every bit can be checked on its own.
 
-#include <QColor>
+#include "logic/Lamps.h"
+
+#include <QString>
 #include <QStringList>
 #include <array>
 #include <optional>
@@ -28,9 +30,9 @@ enum class NivUXLamp {
 inline constexpr int NivUXLampCount = 14;
 
 struct NivUXStatusView {
-  // The colour each lamp takes; nullopt leaves the lamp as it is (family 3 does not
-  // drive AsicReset, AError and AWarning).
-  std::array<std::optional<QColor>, NivUXLampCount> lamps;
+  // What each lamp shows; nullopt leaves the lamp as it is (family 3 does not drive
+  // AsicReset, AError and AWarning).
+  std::array<std::optional<TLamp>, NivUXLampCount> lamps;
   // The log lines of the bits that are set, in the order they are logged.
   QStringList logLines;
 };
@@ -43,12 +45,17 @@ NivUXStatusView DecodeNivUXStatus(quint8 family, quint32 word);
 enum class DravoLamp { SignalLow, Safety, Error, Warning, Temperature, Multiturn, Speed, Angle, SignalHigh };
 inline constexpr int DravoLampCount = 9;
 
-// Colours from the latched status word: a cause bit takes the error colour under the
-// general error bit and the warning colour under the general warning bit only.
-std::array<QColor, DravoLampCount> DravoStatusColors(quint16 latched);
+// The lamps of the latched status word: a cause bit lights as an error under the
+// general error bit and as a warning under the general warning bit only.
+std::array<TLamp, DravoLampCount> DravoStatusLamps(quint16 latched);
 
 // The seven lamps of the battery-buffered multiturn counter, in tab order.
 enum class BbmLamp { BAT_ERR, POS_ERR, COMM_WNG, SPEED_ERR, BAT_WNG, COMM_ERR, POS_WNG };
 inline constexpr int BbmLampCount = 7;
 
-std::array<QColor, BbmLampCount> BbmColors(quint8 bbm);
+std::array<TLamp, BbmLampCount> BbmLamps(quint8 bbm);
+
+// The captions of the lamps, as the status pages label them.
+QString NivUXLampCaption(NivUXLamp lamp);
+QString DravoLampCaption(DravoLamp lamp);
+QString BbmLampCaption(BbmLamp lamp);

@@ -49,6 +49,7 @@ QString DravoMagnetType(const QString &partNumber);
 // The "ZT" kind: millimetres per 10000 counts, characters 7 to 9 of the part
 // number; 1 when they are not a number.
 qint32 ZtScaleNominator(const QString &partNumber);
+inline constexpr quint16 ZtScaleDenominator = 10000;
 
 // "0x" and two upper-case hexadecimal digits.
 QString RegisterHexText(quint8 value);

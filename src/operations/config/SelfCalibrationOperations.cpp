@@ -58,6 +58,29 @@ bool WaitForSelfCalibration(const TSelfCalStatusPlace &place, quint32 limitMs,
   return answered;
 }
 
+TSelfCalRun RunSelfCalibration(quint8 family, const TEncoderSignature &signature, const QString &arcText,
+                               const QString &timeoutText, const TSelfCalRunSteps &steps) {
+  TSelfCalRun run;
+  const std::optional<TSelfCalStatusPlace> statusPlace = SelfCalStatusPlace(family);
+  if (!statusPlace || !ConfigLayoutOf(family)) return run;
+  const TSelfCalParameterPlaces places = SelfCalParameterPlaces(family, signature);
+  run.Start = ParseSelfCalStart(places, arcText, timeoutText);
+  if (!run.Start.Error.isEmpty()) {
+    run.End = TSelfCalRunEnd::Refused;
+    run.Refusal = run.Start.Error;
+    return run;
+  }
+  if (steps.Starting) steps.Starting(run.Start);
+  if (!StartSelfCalibration(*statusPlace, places, run.Start, run.CounterStart)) {
+    run.End = TSelfCalRunEnd::StartFailed;
+    return run;
+  }
+  if (steps.Started) steps.Started(run.CounterStart);
+  run.End = WaitForSelfCalibration(*statusPlace, run.Start.LimitMs, steps.Wait) ? TSelfCalRunEnd::Answered
+                                                                                : TSelfCalRunEnd::Silent;
+  return run;
+}
+
 TSelfCalReadOutcome ReadSelfCalibration(const TSelfCalStatusPlace &place, bool withResults,
                                         TSelfCalReading &reading) {
   reading = {};

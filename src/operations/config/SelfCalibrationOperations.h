@@ -5,6 +5,7 @@
 // Calibration page shows what these return; a production command line calls the same
 // functions. Failures are worded into CommErrorText.
 
+#include "logic/config/ConfigRegisters.h"
 #include "logic/config/SelfCalibration.h"
 
 #include <functional>
@@ -32,6 +33,34 @@ struct TSelfCalWaitSteps {
 // sends. True when the encoder answered.
 bool WaitForSelfCalibration(const TSelfCalStatusPlace &place, quint32 limitMs,
                             const TSelfCalWaitSteps &steps);
+
+// The whole start as every front end runs it: the family served, the parameters'
+// texts checked before anything is written, the start, and the wait.
+struct TSelfCalRunSteps {
+  // The parameters are good; told before the first write.
+  std::function<void(const TSelfCalStart &start)> Starting;
+  // The command went out; the wait begins. counterStart is the procedure counter before it.
+  std::function<void(quint8 counterStart)> Started;
+  TSelfCalWaitSteps Wait;
+};
+
+enum class TSelfCalRunEnd {
+  NotSupported,  // the family has no self-calibration the program knows; nothing written
+  Refused,       // a parameter's text failed its check (Refusal); nothing written
+  StartFailed,   // an exchange before the command failed (CommErrorText)
+  Silent,        // the encoder did not answer again within the limit
+  Answered,      // the encoder answers again: the procedure has ended
+};
+
+struct TSelfCalRun {
+  TSelfCalRunEnd End = TSelfCalRunEnd::NotSupported;
+  QString Refusal;
+  TSelfCalStart Start;
+  quint8 CounterStart = 0;
+};
+
+TSelfCalRun RunSelfCalibration(quint8 family, const TEncoderSignature &signature, const QString &arcText,
+                               const QString &timeoutText, const TSelfCalRunSteps &steps);
 
 // One reading of the live display: the raw status and, where the encoder reports them,
 // the results.

@@ -1,4 +1,5 @@
 #include "logic/Colors.h"
+#include "logic/config/SelfCalibration.h"
 #include "window/Main.h"
 #include "window/shell/PageParts.h"
 
@@ -26,18 +27,18 @@ void TMainForm::CreateTabCalibration() {
 
   CREATE(lbl_edACAL_arc, "Calibration arc length (deg)", page);
   CREATE(lbl_edACAL_timeout, "Calibration Timeout (sec)", page);
-  CREATE(pnlAselfCalParamOutOfRange, "Input Arc Length out of range", GroupBox4);
-  CREATE(pnlAselfCalFinished, "Procedure finished", GroupBox4);
-  CREATE(pnlAselfCalOutOfRange, "Calibration out of range", GroupBox4);
-  CREATE(pnlAselfCalTimeout, "Timeout - 10 seconds expired", GroupBox4);
-  CREATE(pnlAselfCalSucessfull, "Calibration successfull", GroupBox4);
-  CREATE(pnlAselfCalNoCorrection, "No correction necessary", GroupBox4);
-  CREATE(pnlASelfCalUserErrMap, "User Error map in use", GroupBox4);
+  CREATE(pnlAselfCalParamOutOfRange, SelfCalLampCaption(SelfCalLamp::ParamOutOfRange), GroupBox4);
+  CREATE(pnlAselfCalFinished, SelfCalLampCaption(SelfCalLamp::Finished), GroupBox4);
+  CREATE(pnlAselfCalOutOfRange, SelfCalLampCaption(SelfCalLamp::OutOfRange), GroupBox4);
+  CREATE(pnlAselfCalTimeout, SelfCalLampCaption(SelfCalLamp::Timeout), GroupBox4);
+  CREATE(pnlAselfCalSucessfull, SelfCalLampCaption(SelfCalLamp::Successful), GroupBox4);
+  CREATE(pnlAselfCalNoCorrection, SelfCalLampCaption(SelfCalLamp::NoCorrection), GroupBox4);
+  CREATE(pnlASelfCalUserErrMap, SelfCalLampCaption(SelfCalLamp::UserErrMap), GroupBox4);
   CREATE(lblAselfCalResult, "...", GroupBox4);
-  CREATE(pnlASelfCalEncoderError, "Encoder in Error state", GroupBox4);
-  CREATE(pnlASelfCalNumericalErr, "Numerical error", GroupBox4);
-  CREATE(pnlASelfCalRadialDisp, "Radial displacement too high", GroupBox4);
-  CREATE(pnlASelfCalWriteErr, "NVRAM Write error", GroupBox4);
+  CREATE(pnlASelfCalEncoderError, SelfCalLampCaption(SelfCalLamp::EncoderError), GroupBox4);
+  CREATE(pnlASelfCalNumericalErr, SelfCalLampCaption(SelfCalLamp::NumericalErr), GroupBox4);
+  CREATE(pnlASelfCalRadialDisp, SelfCalLampCaption(SelfCalLamp::RadialDisp), GroupBox4);
+  CREATE(pnlASelfCalWriteErr, SelfCalLampCaption(SelfCalLamp::WriteErr), GroupBox4);
 
   for (QLineEdit *edit : {edACAL_arc, edACAL_timeout}) {
     styleValueEdit(edit);

@@ -1,6 +1,6 @@
-// The start of the encoder's self-calibration on page 9: the two parameters are checked
-// before anything is written, then written, the procedure counter taken and the command
-// sent (StartSelfCalibration); the wait keeps the window alive while the encoder
+// The start of the encoder's self-calibration on page 9 (RunSelfCalibration): the two
+// parameters are checked before anything is written, then written, the procedure
+// counter taken and the command sent; the wait keeps the window alive while the encoder
 // answers nothing, and the configuration read that follows gives the final status.
 
 #include "operations/config/SelfCalibrationOperations.h"
@@ -28,39 +28,43 @@ quint32 TickCountMs() {
 void TMainForm::btnAC_StartCalClick() {
   const TOperationScope operation(*this);
   if (!operation.started()) return;
-  const std::optional<TSelfCalStatusPlace> statusPlace = SelfCalStatusPlace(EncoderFamily);
-  const std::optional<TConfigLayout> layout = ConfigLayoutOf(EncoderFamily);
-  if (!statusPlace || !layout) {
-    TellNotSupported(this, QStringLiteral("The self-calibration"));
-    return;
+  std::optional<TBusyCursor> busy;
+  const TSelfCalRunSteps steps{
+      .Starting =
+          [&](const TSelfCalStart &start) {
+            GreySelfCalLamps();
+            // A family with a self-calibration has a configuration layout.
+            if (SelfCalChecksWriteProtect(EncoderSignature))
+              WarnIfWriteProtected(*ConfigLayoutOf(EncoderFamily));
+            busy.emplace();
+            CommErrorText.clear();
+            progBarCal->setMaximum(start.ProgressMaximum);
+            pnlAselfCalTimeout->setText(SelfCalTimeoutCaption(start.LimitMs));
+          },
+      .Started =
+          [this](quint8 counterStart) {
+            SelfCalCounterStart = counterStart;
+            SelfCalStarted = true;
+            ReportCommOk();
+            progBarCal->setValue(0);
+            btnAC_StartCal->setEnabled(false);
+          },
+      .Wait = {.TickMs = TickCountMs, .Wait = WaitMs, .Progress = [this](quint32 startMs, quint32 nowMs) {
+                 progBarCal->setValue(SelfCalProgress(startMs, nowMs, progBarCal->maximum()));
+               }}};
+  const TSelfCalRun run =
+      RunSelfCalibration(EncoderFamily, EncoderSignature, edACAL_arc->text(), edACAL_timeout->text(), steps);
+  switch (run.End) {
+    case TSelfCalRunEnd::NotSupported:
+      return TellNotSupported(this, QStringLiteral("The self-calibration"));
+    case TSelfCalRunEnd::Refused:
+      return ShowUserMessage(this, run.Refusal);
+    case TSelfCalRunEnd::StartFailed:
+      return ReportCommError();
+    case TSelfCalRunEnd::Silent:
+    case TSelfCalRunEnd::Answered:
+      break;
   }
-  const TSelfCalParameterPlaces places = SelfCalParameterPlaces(EncoderFamily, EncoderSignature);
-  const TSelfCalStart start = ParseSelfCalStart(places, edACAL_arc->text(), edACAL_timeout->text());
-  if (!start.Error.isEmpty()) {
-    ShowUserMessage(this, start.Error);
-    return;
-  }
-
-  GreySelfCalLamps();
-  if (SelfCalChecksWriteProtect(EncoderSignature)) WarnIfWriteProtected(*layout);
-  const TBusyCursor busy;
-  CommErrorText.clear();
-  progBarCal->setMaximum(start.ProgressMaximum);
-  pnlAselfCalTimeout->setText(SelfCalTimeoutCaption(start.LimitMs));
-
-  quint8 counter = 0;
-  if (!StartSelfCalibration(*statusPlace, places, start, counter)) return ReportCommError();
-  SelfCalCounterStart = counter;
-  SelfCalStarted = true;
-  ReportCommOk();
-  progBarCal->setValue(0);
-
-  btnAC_StartCal->setEnabled(false);
-  const TSelfCalWaitSteps steps{
-      .TickMs = TickCountMs, .Wait = WaitMs, .Progress = [this](quint32 startMs, quint32 nowMs) {
-        progBarCal->setValue(SelfCalProgress(startMs, nowMs, progBarCal->maximum()));
-      }};
-  WaitForSelfCalibration(*statusPlace, start.LimitMs, steps);
   // An encoder still busy when the limit has passed fails this read, which reports it.
   ReadConfiguration();
   btnAC_StartCal->setEnabled(true);

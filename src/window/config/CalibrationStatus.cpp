@@ -22,8 +22,6 @@ constexpr TPanel *TMainForm::*SelfCalLampPanels[SelfCalLampCount] = {
     &TMainForm::pnlASelfCalWriteErr,
 };
 
-const QString DefaultTimeoutCaption = QStringLiteral("Timeout - 10 seconds expired");
-
 }  // namespace
 
 bool TMainForm::CalibrationStatusStep() {
@@ -51,9 +49,9 @@ bool TMainForm::CalibrationStatusStep() {
 void TMainForm::ShowSelfCalStatus(quint8 counter, const std::optional<TSelfCalResults> &results) {
   const bool completed = SelfCalStarted && counter != SelfCalCounterStart;
   const TSelfCalLamps lamps =
-      SelfCalLampColors(EncoderFamily, SelfCalStatus, completed, EncoderPosition.ErrBit);
+      SelfCalStatusLamps(EncoderFamily, SelfCalStatus, completed, EncoderPosition.ErrBit);
   for (int lamp = 0; lamp < SelfCalLampCount; ++lamp)
-    if (lamps[lamp]) (this->*SelfCalLampPanels[lamp])->setColor(*lamps[lamp]);
+    if (lamps[lamp]) (this->*SelfCalLampPanels[lamp])->setColor(LampColor(*lamps[lamp]));
   const bool full = completed && SelfCalStatusClear(EncoderFamily, SelfCalStatus);
   progBarCal->setValue(full ? progBarCal->maximum() : 0);
   lblAselfCalResult->setText(
@@ -83,7 +81,7 @@ void TMainForm::ForgetSelfCalibration() {
   SelfCalStarted = false;
   SelfCalStatus = 0;
   GreySelfCalLamps();
-  pnlAselfCalTimeout->setText(DefaultTimeoutCaption);
+  pnlAselfCalTimeout->setText(SelfCalLampCaption(SelfCalLamp::Timeout));
   lblAselfCalResult->setText(QStringLiteral("..."));
   progBarCal->setRange(0, 100);
   progBarCal->setValue(0);

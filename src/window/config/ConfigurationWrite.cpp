@@ -1,11 +1,12 @@
 // The configuration write of pages 7 and 11: every field's text is checked, and a
 // write-protect value that locks the encoder confirmed, before the first register is
-// written; the encoder-side steps are WriteConfigurationRegisters (write, save,
-// restart), and the read that follows is the write's result. Also the window's
-// restart, which switches the supply through rgEncoderPower.
+// written; the steps are WriteConfigurationTexts (check, write, save, restart, read
+// back), and the read that follows is the write's result. Also the window's restart,
+// which switches the supply through rgEncoderPower.
 
 #include "logic/config/ConfigFields.h"
 #include "operations/config/ConfigurationOperations.h"
+#include "operations/config/ConfigurationWriteOperations.h"
 #include "window/Main.h"
 #include "window/shell/OperationScope.h"
 #include "window/shell/Orodja.h"
@@ -44,36 +45,51 @@ void TMainForm::btnNivUXconfigWriteClick() {
   const TOperationScope operation(*this);
   if (!operation.started()) return;
   const std::optional<TConfigLayout> layout = ServedLayout(QStringLiteral("Writing the configuration"));
-  if (!layout) return;
-  if (const std::optional<TConfigValues> values = PrepareConfigurationWrite(*layout))
-    WriteConfiguration(*layout, *values);
-}
-
-std::optional<TConfigValues> TMainForm::PrepareConfigurationWrite(TConfigLayout layout) {
-  const TConfigGates gates = ConfigGates(layout, EncoderSignature.KVT_FWverSVN);
-  const TConfigInput input = ParseConfigurationTexts(layout, gates, EditTexts(*this, layout), SingleturnBits);
-  if (!input.Error.isEmpty()) {
-    ShowUserMessage(this, input.Error);
-    return std::nullopt;
-  }
-  if (!ConfirmConfigurationWrite(layout, input.Values)) return std::nullopt;
-  return input.Values;
+  if (layout) WriteConfiguration(*layout);
 }
 
 bool TMainForm::ConfirmConfigurationWrite(TConfigLayout layout, const TConfigValues &values) {
   WarnIfWriteProtected(layout);
-  const std::optional<quint64> &writeProtect = values[ConfigWriteProtect];
-  return !writeProtect || *writeProtect == WriteAllowed || AskUser(this, LockQuestion);
+  return !ValuesLockEncoder(values) || AskUser(this, LockQuestion);
 }
 
-bool TMainForm::WriteConfiguration(TConfigLayout layout, const TConfigValues &values) {
-  const TBusyCursor busy;
-  if (WriteConfigurationRegisters(layout, EncoderSignature.KVT_FWverSVN, values, RestartSteps()) !=
-      TChangeOutcome::Done) {
-    ReportCommError();
-    return false;
+bool TMainForm::WriteConfiguration(TConfigLayout layout) {
+  std::optional<TBusyCursor> busy;
+  const TConfigWriteSteps steps{
+      .Approve =
+          [&](const TConfigValues &values, bool) {
+            if (!ConfirmConfigurationWrite(layout, values)) return false;
+            busy.emplace();
+            return true;
+          },
+      .Restart = RestartSteps(),
+      .ReadBack = [this](TConfiguration &config) { return ReadConfigurationInto(config); }};
+  const TConfigWriteResult result = WriteConfigurationTexts(layout, EncoderSignature.KVT_FWverSVN,
+                                                            EditTexts(*this, layout), SingleturnBits, steps);
+  busy.reset();
+  switch (result.End) {
+    case TConfigWriteEnd::Done:
+      return true;
+    case TConfigWriteEnd::Refused:
+      ShowUserMessage(this, result.Refusal);
+      return false;
+    case TConfigWriteEnd::WriteFailed:
+      ReportCommError();
+      return false;
+    case TConfigWriteEnd::Differs: {
+      QStringList fields;
+      for (const TConfigField field : result.Differing) fields << ConfigFieldCaption(field);
+      ShowUserMessage(this,
+                      QStringLiteral("The configuration was written and saved, but the encoder does not "
+                                     "hold what was written: %1.")
+                          .arg(fields.join(QStringLiteral(", "))));
+      return false;
+    }
+    case TConfigWriteEnd::NotApproved:
+    case TConfigWriteEnd::ReadBackFailed:  // the read has reported it
+      return false;
   }
-  return ReadConfiguration();
+  return false;
 }
 
 void TMainForm::WarnIfWriteProtected(TConfigLayout layout) {

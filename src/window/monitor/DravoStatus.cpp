@@ -2,6 +2,7 @@
 #include "logic/Colors.h"
 #include "logic/monitor/AirGap.h"
 #include "logic/monitor/StatusBits.h"
+#include "operations/monitor/StatusOperations.h"
 #include "window/Main.h"
 #include "window/shell/Orodja.h"
 
@@ -20,13 +21,6 @@ constexpr TPanel *TMainForm::*BbmLampPanels[BbmLampCount] = {
     &TMainForm::pnlObbmPOS_WNG,
 };
 
-// Reads one item of the status block into value; false when the read failed.
-bool ReadItem(quint8 address, quint8 count, quint32 &value) {
-  if (!ReadRegisters(address, count)) return false;
-  value = BufferValue(0, count);
-  return true;
-}
-
 }  // namespace
 
 bool TMainForm::DravoStatusStep() {
@@ -34,23 +28,15 @@ bool TMainForm::DravoStatusStep() {
   pnlNivUXstatus->clear();
   pnlNivUXtemp->clear();
 
-  quint32 status = 0, temperature = 0, velocity = 0, level = 0, bbm = 0;
-  if (!ReadItem(0x4A, 2, status)) return false;
-  pnlDravoStatus->setText(ToBinaryText(16, status));
-
-  if (!ReadItem(0x4C, 2, temperature)) return false;
-  pnlDravoTemp->setText(FormatNumber(static_cast<qint16>(temperature) / 10.0, 4, 1) + QStringLiteral(" °C"));
-
-  if (!ReadItem(0x4E, 2, velocity)) return false;
-  EncoderVelocity = static_cast<qint16>(velocity) / 10.0f;
+  TDravoStatusRead read;
+  if (!ReadDravoStatus(read)) return false;
+  pnlDravoStatus->setText(ToBinaryText(16, read.Status));
+  pnlDravoTemp->setText(FormatNumber(read.TemperatureTenths / 10.0, 4, 1) + QStringLiteral(" °C"));
+  EncoderVelocity = read.VelocityTenths / 10.0f;
   pnlDravoVelocity->setText(FormatNumber(EncoderVelocity, 4, 1) + QStringLiteral(" Hz"));
-
-  if (!ReadItem(0x51, 2, level)) return false;
-  EncoderSignalLevel = static_cast<qint32>(level);
+  EncoderSignalLevel = read.SignalLevel;
   pnlDravoSignalLvl->setText(QString::number(EncoderSignalLevel));
-
-  if (!ReadItem(0x53, 1, bbm)) return false;
-  pnlDravoBBMstatus->setText(QString::number(bbm));
+  pnlDravoBBMstatus->setText(QString::number(read.Bbm));
 
   // The bar stands on the bottom edge of its background and grows upwards.
   const double measure = DravoSignalMeasure(EncoderSignalLevel);
@@ -62,10 +48,10 @@ bool TMainForm::DravoStatusStep() {
   EncoderAirGap = DravoAirGap(measure, TipMagnetaDravo);
   lblDravoAirGap->setText(DravoAirGapText(EncoderAirGap, TipMagnetaDravo));
 
-  Encoder_Status_delay |= static_cast<quint16>(status);
-  const auto statusColors = DravoStatusColors(Encoder_Status_delay);
-  for (int i = 0; i < DravoLampCount; ++i) (this->*DravoLampPanels[i])->setColor(statusColors[i]);
-  const auto bbmColors = BbmColors(static_cast<quint8>(bbm));
-  for (int i = 0; i < BbmLampCount; ++i) (this->*BbmLampPanels[i])->setColor(bbmColors[i]);
+  Encoder_Status_delay |= read.Status;
+  const auto statusLamps = DravoStatusLamps(Encoder_Status_delay);
+  for (int i = 0; i < DravoLampCount; ++i) (this->*DravoLampPanels[i])->setColor(LampColor(statusLamps[i]));
+  const auto bbmLamps = BbmLamps(read.Bbm);
+  for (int i = 0; i < BbmLampCount; ++i) (this->*BbmLampPanels[i])->setColor(LampColor(bbmLamps[i]));
   return true;
 }

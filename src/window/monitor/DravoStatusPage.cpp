@@ -1,4 +1,5 @@
 #include "logic/Colors.h"
+#include "logic/monitor/StatusBits.h"
 #include "window/Main.h"
 #include "window/shell/PageParts.h"
 
@@ -45,15 +46,15 @@ void TMainForm::CreateTabDravoStatus() {
   setPointSize(lblDravoAirGap, 11);
   fixLiveSize(lblDravoAirGap, 370, 22);
 
-  CREATE(pnlOSignalLow, "Signal Low", GroupBox5);
-  CREATE(pnlOSafety, "Safety comp.", GroupBox5);
-  CREATE(pnlOError, "Error", GroupBox5);
-  CREATE(pnlOWarning, "Warning", GroupBox5);
-  CREATE(pnlOTemperature, "Temerature", GroupBox5);
-  CREATE(pnlOmultiturn, "Multiturn Err", GroupBox5);
-  CREATE(pnlOSpeed, "Speed", GroupBox5);
-  CREATE(pnlOAngle, "Acceleration", GroupBox5);
-  CREATE(pnlOSignalHigh, "Signal High", GroupBox5);
+  CREATE(pnlOSignalLow, DravoLampCaption(DravoLamp::SignalLow), GroupBox5);
+  CREATE(pnlOSafety, DravoLampCaption(DravoLamp::Safety), GroupBox5);
+  CREATE(pnlOError, DravoLampCaption(DravoLamp::Error), GroupBox5);
+  CREATE(pnlOWarning, DravoLampCaption(DravoLamp::Warning), GroupBox5);
+  CREATE(pnlOTemperature, DravoLampCaption(DravoLamp::Temperature), GroupBox5);
+  CREATE(pnlOmultiturn, DravoLampCaption(DravoLamp::Multiturn), GroupBox5);
+  CREATE(pnlOSpeed, DravoLampCaption(DravoLamp::Speed), GroupBox5);
+  CREATE(pnlOAngle, DravoLampCaption(DravoLamp::Angle), GroupBox5);
+  CREATE(pnlOSignalHigh, DravoLampCaption(DravoLamp::SignalHigh), GroupBox5);
   pnlOSafety->setToolTip("Redundacy deviation > 20°");
   pnlOError->setToolTip("General Error");
   pnlOWarning->setToolTip("General Warning");
@@ -65,13 +66,13 @@ void TMainForm::CreateTabDravoStatus() {
                pnlOAngle, pnlOSignalHigh},
               3, Colors::Silver);
 
-  CREATE(pnlObbmBAT_ERR, "BAT_ERR", GroupBox6);
-  CREATE(pnlObbmPOS_ERR, "POS_ERR", GroupBox6);
-  CREATE(pnlObbmCOMM_WNG, "COMM_WNG", GroupBox6);
-  CREATE(pnlObbmSPEED_ERR, "SPEED_ERR", GroupBox6);
-  CREATE(pnlObbmBAT_WNG, "BAT_WNG", GroupBox6);
-  CREATE(pnlObbmCOMM_ERR, "COMM_ERR", GroupBox6);
-  CREATE(pnlObbmPOS_WNG, "POS_WNG", GroupBox6);
+  CREATE(pnlObbmBAT_ERR, BbmLampCaption(BbmLamp::BAT_ERR), GroupBox6);
+  CREATE(pnlObbmPOS_ERR, BbmLampCaption(BbmLamp::POS_ERR), GroupBox6);
+  CREATE(pnlObbmCOMM_WNG, BbmLampCaption(BbmLamp::COMM_WNG), GroupBox6);
+  CREATE(pnlObbmSPEED_ERR, BbmLampCaption(BbmLamp::SPEED_ERR), GroupBox6);
+  CREATE(pnlObbmBAT_WNG, BbmLampCaption(BbmLamp::BAT_WNG), GroupBox6);
+  CREATE(pnlObbmCOMM_ERR, BbmLampCaption(BbmLamp::COMM_ERR), GroupBox6);
+  CREATE(pnlObbmPOS_WNG, BbmLampCaption(BbmLamp::POS_WNG), GroupBox6);
   pnlObbmBAT_ERR->setToolTip("Battery voltage is below required level.");
   pnlObbmPOS_ERR->setToolTip("General error in position.");
   pnlObbmCOMM_WNG->setToolTip("Communication error occured during regular status checking.");

@@ -9,6 +9,7 @@
 #include "logic/Colors.h"
 #include "logic/monitor/AirGap.h"
 #include "logic/monitor/StatusBits.h"
+#include "operations/monitor/StatusOperations.h"
 #include "window/Main.h"
 #include "window/shell/ChartSeries.h"
 #include "window/shell/Orodja.h"
@@ -33,27 +34,6 @@ constexpr TPanel *TMainForm::*NivUXLampPanels[NivUXLampCount] = {
     &TMainForm::pnlAmplitudaHi,
 };
 
-// Register map of the status step: family 3 reads a 32-bit word and a 10-register
-// block, the other families a 16-bit word and a 7-register block.
-struct StatusMap {
-  quint8 liveWord;
-  quint8 persistentWord;
-  bool persistentInBank0;  // the 16-bit families keep the persistent word in bank 0
-  quint8 wordLength;
-  quint8 block;
-  quint8 blockLength;
-  quint8 levelLength;     // the signal level follows the 2 temperature registers
-  quint8 velocityLength;  // and the velocity follows the signal level
-};
-
-constexpr StatusMap Family3Map{0x4A, 0x58, false, 4, 0x4E, 10, 4, 4};
-constexpr StatusMap Family16Map{0x4A, 0x2C, true, 2, 0x4C, 7, 2, 2};
-
-qint32 SignedValue(quint8 first, quint8 count) {
-  const quint32 value = BufferValue(first, count);
-  return count == 2 ? static_cast<qint16>(value) : static_cast<qint32>(value);
-}
-
 }  // namespace
 
 bool TMainForm::NivUXStatusStep() {
@@ -62,30 +42,22 @@ bool TMainForm::NivUXStatusStep() {
   pnlNivUXsignalLvl->clear();
   pnlNivUXvelocity->clear();
 
-  const StatusMap &map = EncoderFamily == FamilyNivUXBank2 ? Family3Map : Family16Map;
-  const bool persistent = cbNivUXShowPersistentStatus->isChecked();
-  // Any tool may have selected another bank since; its bytes are no status.
-  if (persistent && map.persistentInBank0 && SelectedBank != 0 && !WriteRegister(BankSelectRegister, 0))
-    return false;
-  if (!ReadRegisters(persistent ? map.persistentWord : map.liveWord, map.wordLength)) return false;
-  const quint32 word = BufferValue(0, map.wordLength);
-  pnlNivUXstatus->setText(ToBinaryText(16, word));
+  TNivUXStatusRead read;
+  if (!ReadNivUXStatus(EncoderFamily, cbNivUXShowPersistentStatus->isChecked(), read)) return false;
+  pnlNivUXstatus->setText(ToBinaryText(16, read.Word));
+  pnlNivUXtemp->setText(QString::number(read.Temperature));
+  EncoderSignalLevel = SignalLevelFromRegister(read.SignalLevel);
+  EncoderVelocity = read.Velocity;
 
-  if (!ReadRegisters(map.block, map.blockLength)) return false;
-  pnlNivUXtemp->setText(QString::number(SignedValue(0, 2)));
-  const quint32 level = BufferValue(2, map.levelLength);
-  EncoderSignalLevel = SignalLevelFromRegister(level);
-  EncoderVelocity = static_cast<float>(SignedValue(2 + map.levelLength, map.velocityLength));
-
-  pnlNivUXsignalLvl->setText(QString::number(level));
+  pnlNivUXsignalLvl->setText(QString::number(read.SignalLevel));
   EncoderAirGap = NivUXAirGap(EncoderSignalLevel, AirGapK, AirGapN);
   if (EncoderSignalLevel < 1) EncoderSignalLevel = 1;
   lblNivUXairGap->setText(NivUXAirGapText(EncoderAirGap));
   pnlNivUXvelocity->setText(FormatNumber(EncoderVelocity, 4, 0));
 
-  const NivUXStatusView view = DecodeNivUXStatus(EncoderFamily, word);
+  const NivUXStatusView view = DecodeNivUXStatus(EncoderFamily, read.Word);
   for (int i = 0; i < NivUXLampCount; ++i)
-    if (view.lamps[i]) (this->*NivUXLampPanels[i])->setColor(*view.lamps[i]);
+    if (view.lamps[i]) (this->*NivUXLampPanels[i])->setColor(LampColor(*view.lamps[i]));
   if (cbLogErrorsNivuxStatus->isChecked())
     for (const QString &line : view.logLines) AddToMemo(line);
 

@@ -1,4 +1,5 @@
 #include "logic/Colors.h"
+#include "logic/monitor/StatusBits.h"
 #include "window/Main.h"
 #include "window/shell/PageParts.h"
 
@@ -41,20 +42,20 @@ void TMainForm::CreateTabNivUXStatus() {
   CREATE(pnlNivUXtemp, QString(), page);
   CREATE(pnlNivUXsignalLvl, QString(), page);
   CREATE(gbEncoderStatus, " Encoder Status ", page);
-  CREATE(pnlClipADC, "Ext Magn Field", gbEncoderStatus);
-  CREATE(pnlAmplitudaWarn, "Signal Low", gbEncoderStatus);
-  CREATE(pnlNoOffsetTable, "No Calibration", gbEncoderStatus);
-  CREATE(pnlInvalidPNcode, "Wrong Reading", gbEncoderStatus);
-  CREATE(pnlAError, "Error", gbEncoderStatus);
-  CREATE(pnlAWarning, "Warning", gbEncoderStatus);
-  CREATE(pnlTemperaturaAsic, "Temerature", gbEncoderStatus);
-  CREATE(pnlSyncErr, "Sensor Err", gbEncoderStatus);
-  CREATE(pnlMultiturnErr, "Multiturn Err", gbEncoderStatus);
-  CREATE(pnlSkokPozicije, "Acc err/ Speed", gbEncoderStatus);
-  CREATE(pnlVref_out_of_range, "Supply Err", gbEncoderStatus);
-  CREATE(pnlAsicReset, "Sensor Init", gbEncoderStatus);
-  CREATE(pnlAmplitudaErr, "Signal Lost", gbEncoderStatus);
-  CREATE(pnlAmplitudaHi, "Signal High", gbEncoderStatus);
+  CREATE(pnlClipADC, NivUXLampCaption(NivUXLamp::ClipADC), gbEncoderStatus);
+  CREATE(pnlAmplitudaWarn, NivUXLampCaption(NivUXLamp::AmplitudaWarn), gbEncoderStatus);
+  CREATE(pnlNoOffsetTable, NivUXLampCaption(NivUXLamp::NoOffsetTable), gbEncoderStatus);
+  CREATE(pnlInvalidPNcode, NivUXLampCaption(NivUXLamp::InvalidPNcode), gbEncoderStatus);
+  CREATE(pnlAError, NivUXLampCaption(NivUXLamp::AError), gbEncoderStatus);
+  CREATE(pnlAWarning, NivUXLampCaption(NivUXLamp::AWarning), gbEncoderStatus);
+  CREATE(pnlTemperaturaAsic, NivUXLampCaption(NivUXLamp::TemperaturaAsic), gbEncoderStatus);
+  CREATE(pnlSyncErr, NivUXLampCaption(NivUXLamp::SyncErr), gbEncoderStatus);
+  CREATE(pnlMultiturnErr, NivUXLampCaption(NivUXLamp::MultiturnErr), gbEncoderStatus);
+  CREATE(pnlSkokPozicije, NivUXLampCaption(NivUXLamp::SkokPozicije), gbEncoderStatus);
+  CREATE(pnlVref_out_of_range, NivUXLampCaption(NivUXLamp::Vref_out_of_range), gbEncoderStatus);
+  CREATE(pnlAsicReset, NivUXLampCaption(NivUXLamp::AsicReset), gbEncoderStatus);
+  CREATE(pnlAmplitudaErr, NivUXLampCaption(NivUXLamp::AmplitudaErr), gbEncoderStatus);
+  CREATE(pnlAmplitudaHi, NivUXLampCaption(NivUXLamp::AmplitudaHi), gbEncoderStatus);
   CREATE(chartAinstall, page);
   CREATE(cbAinstallDraw, "Draw ", page);
   CREATE(btnAinstallClear, "Clear", page);

@@ -16,12 +16,6 @@
 #include <QTabWidget>
 #include <QTimer>
 
-namespace {
-
-constexpr quint16 ZtDenominator = 10000;
-
-}  // namespace
-
 void TMainForm::btnReadDirectClick() { ReadDirectRegisters(); }
 
 bool TMainForm::ReadDirectRegisters() {
@@ -116,7 +110,7 @@ void TMainForm::ShowFamilyPages() {
   if (EncoderFamily == FamilyZT) {
     showPages({TabNivUXStatus, TabNivUXConfig});
     seNominator->setValue(ZtScaleNominator(EncoderSignature.KVT_PartNumber));
-    seDenominator->setValue(ZtDenominator);
+    seDenominator->setValue(ZtScaleDenominator);
     edUnit->setText(QStringLiteral("mm"));
   }
   if (Page->isTabVisible(Page->indexOf(shown))) SelectPage(shown);

@@ -1,7 +1,7 @@
-// The built-in simulator as `lumivatra --simulate` starts it: the encoder's firmware
+// The built-in simulator as `lumivatra --simulate` and `lumivatra-cli --simulate` start it: the encoder's firmware
 // and part number can be chosen, so every firmware gate is reachable without hardware.
 
-#include "window/shell/Simulation.h"
+#include "sim/InProcess.h"
 
 #include <QtTest>
 

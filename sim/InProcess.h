@@ -1,7 +1,8 @@
 #pragma once
 
-// The built-in simulator of the U380-4K and its encoder, served inside the process on
-// a pseudo-terminal, so the program can be tried and demonstrated without hardware.
+// The built-in simulator of the U380-4K and its encoder, served inside a front end's
+// process on a pseudo-terminal, so the window and the command line can be tried and
+// demonstrated without hardware. Both front ends start it through these functions.
 
 #include "sim/PtyServer.h"
 

@@ -1,4 +1,4 @@
-#include "window/shell/Simulation.h"
+#include "sim/InProcess.h"
 
 #include <QCoreApplication>
 #include <QDir>
