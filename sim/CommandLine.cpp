@@ -121,6 +121,7 @@ const std::vector<Section> &sections() {
       {"Link faults",
        {
            {"--drop-every", "N", "never send every Nth reply", fault(&Faults::dropEveryNth)},
+           {"--drop-reply", "N", "never send the reply to the Nth command", fault(&Faults::dropReplyAt)},
            {"--drop-chance", "P", "never send a reply with probability P", fault(&Faults::dropProbability)},
            {"--garbage-chance", "P", "replace a reply by random characters with probability P",
             fault(&Faults::garbageProbability)},

@@ -10,8 +10,9 @@ namespace sim {
 // so a run with the same seed misbehaves the same way.
 struct Faults {
   // Link level: what happens to a reply on its way to the client.
-  unsigned dropEveryNth = 0;          // every Nth reply is never sent (0: none)
-  double dropProbability = 0.0;       // chance that a reply is never sent
+  unsigned dropEveryNth = 0;     // every Nth reply is never sent (0: none)
+  unsigned dropReplyAt = 0;      // the reply to the Nth command (Model::exchanges()) is never sent (0: none)
+  double dropProbability = 0.0;  // chance that a reply is never sent
   double garbageProbability = 0.0;    // chance that a reply is replaced by random characters and CR
   unsigned replyDelayMs = 0;          // each reply leaves this long after its command arrived
   unsigned replyPieces = 1;           // each reply is sent in this many pieces (1: whole)

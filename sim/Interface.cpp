@@ -31,6 +31,7 @@ std::optional<std::string> Model::respond(const Command &command) {
   std::uniform_real_distribution<double> chance(0.0, 1.0);
   if (every_nth(faults_.dropEveryNth, exchanges_)) return std::nullopt;
   if (!faults_.dropReplyTo.empty() && command.text == faults_.dropReplyTo) return std::nullopt;
+  if (faults_.dropReplyAt != 0 && exchanges_ == static_cast<int>(faults_.dropReplyAt)) return std::nullopt;
   if (faults_.dropProbability > 0 && chance(random_) < faults_.dropProbability) return std::nullopt;
   if (faults_.garbageProbability > 0 && chance(random_) < faults_.garbageProbability) {
     std::uniform_int_distribution<int> length(1, 24), printable('!', '~');

@@ -56,15 +56,6 @@ TSaveOutcome SaveToNonVolatile(quint8 command) {
   return status == TransactTimeout ? TSaveOutcome::Unconfirmed : TSaveOutcome::NotSent;
 }
 
-void SaveToNonVolatileCollecting(quint8 command, QString &errors,
-                                 const std::function<void()> &betweenWrites) {
-  if (!WriteRegister(KeyRegister, CommandKey))
-    errors += QStringLiteral("Save to flash: Error writing to KEY register\r\n");
-  if (betweenWrites) betweenWrites();
-  if (!WriteRegister(CommandRegister, command))
-    errors += QStringLiteral("Save to flash: Error writing to CMD register\r\n");
-}
-
 bool SwitchSupply(bool on) {
   QByteArray reply;
   return SwitchEncoderSupply(on, reply) == TransactOk;

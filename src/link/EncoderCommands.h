@@ -53,12 +53,6 @@ enum class TSaveOutcome {
 // The key, then, only when the key was written, the command.
 TSaveOutcome SaveToNonVolatile(quint8 command);
 
-// The form of the file loaders, which report every problem at the end: writes the
-// key and the command whatever the first write did, and adds a line for each failed
-// write to errors. betweenWrites, when given, runs between the two (the loader's pause).
-void SaveToNonVolatileCollecting(quint8 command, QString &errors,
-                                 const std::function<void()> &betweenWrites = {});
-
 // Switches the encoder supply on or off; true when the interface confirmed it. A
 // window passes its supply control, so the switch shows there.
 using TSupplySwitch = std::function<bool(bool on)>;

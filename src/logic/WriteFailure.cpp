@@ -37,3 +37,20 @@ QString WriteFailureText(const TWriteFailure &failure) {
       .arg(failure.Operation, reason.isEmpty() ? QStringLiteral("no reason given") : reason,
            ListText(failure.Written), ListText(failure.NotWritten), LeftText(failure));
 }
+
+QString BanksText(const QList<int> &banks) {
+  if (banks.isEmpty()) return {};
+  if (banks.size() == 1) return QStringLiteral("bank %1").arg(banks.first());
+  QStringList parts;
+  for (qsizetype first = 0; first < banks.size();) {
+    qsizetype last = first;
+    while (last + 1 < banks.size() && banks[last + 1] == banks[last] + 1) ++last;
+    if (last - first >= 2) {
+      parts << QStringLiteral("%1 to %2").arg(banks[first]).arg(banks[last]);
+    } else {
+      for (qsizetype index = first; index <= last; ++index) parts << QString::number(banks[index]);
+    }
+    first = last + 1;
+  }
+  return QStringLiteral("banks ") + parts.join(QStringLiteral(", "));
+}

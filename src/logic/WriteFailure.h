@@ -31,3 +31,7 @@ struct TWriteFailure {
 // "<Operation> failed: <reason>" and one line each for what was written, what was not,
 // and the encoder's state.
 QString WriteFailureText(const TWriteFailure &failure);
+
+// Register banks in the user's words, in the order given: "bank 48", "banks 48 to 55",
+// "banks 8, 9, 12 to 15" (a run of three or more as its ends); empty for none.
+QString BanksText(const QList<int> &banks);

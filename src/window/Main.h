@@ -16,6 +16,7 @@
 #include "record/Recorder.h"
 #include "window/shell/Widgets.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QMainWindow>
 #include <QStringList>
@@ -45,6 +46,7 @@ class QTimer;
 class TChartSeries;
 class THistoryDialog;
 struct TChangeReport;
+class TRecordScope;
 struct TConfiguration;
 struct TErrorMapLayout;
 struct TErrorMapRead;
@@ -96,6 +98,9 @@ class TMainForm : public QMainWindow {
   void ShowStatusText(const QString &text);
   // The activity blink: flips the green byte of pnlComm's colour.
   void ToggleCommLight();
+  // A progress text of a long operation: set at once, drawn at once at most every 100
+  // ms (a step per line of a file would otherwise spend its time drawing).
+  void ShowProgress(TLabel *label, const QString &text);
   void AddToMemo(const QString &line);
   // Page selection and tab visibility from code; neither runs PageChange, which
   // answers the user's own page switches only.
@@ -114,7 +119,8 @@ class TMainForm : public QMainWindow {
   void ChartErrMapDblClick();
   void ChartDebugDblClick();
   // Asks for a file name with SaveDialogSlika and saves chart there as PNG, BMP, WMF or
-  // EMF, by the name's extension or the file type chosen.
+  // EMF, by the name's extension or the file type chosen; the label under the chart
+  // says where, or why not.
   void SaveChartImage(QCustomPlot *chart);
   // True while a long operation runs (TOperationScope): nothing else may start then.
   bool OperationRunning() const { return OperationActive; }
@@ -156,6 +162,9 @@ class TMainForm : public QMainWindow {
   QPushButton *btnVpisSerijske = nullptr;
   TLabel *lblSerijskaRezultat = nullptr;
   QPlainTextEdit *Memo1 = nullptr;
+  // Under each chart: the file its page saved last (a chart image, the error map's
+  // file), or why it was not saved.
+  TLabel *lblAinstallFile = nullptr, *lblErrMapFile = nullptr, *lblDebugFile = nullptr;
 
   // The pages, in index order
   QWidget *TabSettings = nullptr;
@@ -535,6 +544,8 @@ class TMainForm : public QMainWindow {
   bool OperationActive = false;
   // The name part of the last chart image saved, offered again in the dialog's folder.
   QString ChartImageName;
+  // When each progress label was last drawn (ShowProgress).
+  QHash<const TLabel *, QElapsedTimer> ProgressDrawn;
 
   // ==== Interface link ==============================================================
   // Probes the candidate ports with "v"; true when the interface answered.
@@ -693,6 +704,12 @@ class TMainForm : public QMainWindow {
   // The load and the zero map are offered after a successful read of an 8-bit map.
   void OfferErrorMapWrites(bool offered);
   std::optional<TErrorMapLayout> WritableErrorMapLayout(const QString &operation);
+  // Writes and saves a byte per point (the load, the zero map), then reads the map back
+  // and charts it. When the encoder holds the bytes, success is told (nothing when
+  // empty: the chart and its checksums say it); a failure is told in a message naming
+  // what was written and the state the encoder is left in. Completes the record.
+  void WriteErrorMapBytes(const TErrorMapLayout &layout, const std::vector<qint8> &bytes,
+                          const QString &operation, const QString &success, TRecordScope &record);
   void ShowErrorMapProgress(const QString &text);
   void ForgetErrorMap();
 

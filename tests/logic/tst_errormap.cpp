@@ -143,8 +143,8 @@ class TestErrorMap : public QObject {
     QCOMPARE(file.Bytes.size(), std::size_t(512));
     for (int p = 0; p < 512; ++p) QCOMPARE(int(file.Bytes[p]), int(ErrorMapByte(saved[p])));
     QCOMPARE(UnwrapErrorMap(file.Bytes), saved);
-    QCOMPARE(file.Serial, QStringLiteral("7K3M2Q"));
-    QCOMPARE(file.PartNumber, QStringLiteral("QD049"));
+    QCOMPARE(file.Origin.Serial, QStringLiteral("7K3M2Q"));
+    QCOMPARE(file.Origin.PartNumber, QStringLiteral("QD049"));
   }
 
   // The loader's messages: one per faulty line, for its first fault.
@@ -172,6 +172,19 @@ class TestErrorMap : public QObject {
         << FileLines(Values(257, 0)) << 256 << "Bank number out of allowed range at line 259): 256;0\r\n";
     QTest::newRow("a value no save writes")
         << with(2, "0;300") << 512 << "Point value out of range at line 3): 0;300\r\n";
+    // Beside values near 100, a first value of 128 is stored as -128, from which the
+    // unwrapping would take every later value a turn down: only its own line is named.
+    QStringList nearHundred = FileLines(Values(512, 100));
+    nearHundred[2] = "0;128";
+    QTest::newRow("one value beyond a byte names its line only")
+        << nearHundred << 512 << "Point value out of range at line 3): 0;128\r\n";
+    nearHundred = FileLines(Values(512, 100));
+    nearHundred[10] = "8;-200";
+    nearHundred[300] = "298;400";
+    QTest::newRow("two mistyped values, each named alone")
+        << nearHundred << 512
+        << "Point value out of range at line 11): 8;-200\r\nPoint value out of range at line 301): "
+           "298;400\r\n";
     QTest::newRow("one line missing, another twice")
         << with(5, "2;0") << 512 << "Point 2 given again at line 6 (first at line 5): 2;0\r\n";
     QStringList twoFaults = with(2, "0;z");
@@ -196,22 +209,22 @@ class TestErrorMap : public QObject {
     QCOMPARE(shown.first(), 1);
   }
 
-  void linesOfAFile() {
-    QCOMPARE(ErrorMapFileLines("a\r\nb\nc\r\n"), (QStringList{"a", "b", "c"}));
-    QCOMPARE(ErrorMapFileLines("a\r\n\r\n"), (QStringList{"a", ""}));
+  // Editors add a byte-order mark and a blank line at the end; neither is content.
+  void byteOrderMarkAndBlankEndAreNoContent() {
+    const QByteArray saved = ErrorMapFileText(Connected(), WrappingMap());
+    const TErrorMapFileContent file =
+        ParseErrorMapFile(ErrorMapFileLines("\xEF\xBB\xBF" + saved + "\r\n"), 512);
+    QCOMPARE(file.Errors, QString());
+    QCOMPARE(file.Origin.Serial, QStringLiteral("7K3M2Q"));
   }
 
-  void originWarning() {
-    TErrorMapFileContent file;
-    const TEncoderIdentity connected = Connected();
-    QVERIFY(ErrorMapOriginWarning(file, connected).isEmpty());  // line 1 names none
-    file.Serial = "7K3M2Q";
-    file.PartNumber = "QD049";
-    QVERIFY(ErrorMapOriginWarning(file, connected).isEmpty());
-    file.Serial = "5D8W1C";
-    QCOMPARE(ErrorMapOriginWarning(file, connected),
-             QStringLiteral("The file was saved from another encoder:\r\nfile: part QD049, serial 5D8W1C\r\n"
-                            "connected: part QD049, serial 7K3M2Q"));
+  void questionNamesFileValuesAndBanks() {
+    const QString question =
+        ErrorMapLoadQuestion(*ErrorMapLayoutOf(FamilyNivUX, 2), "/maps/map.csv", "warning");
+    QVERIFY2(question.startsWith(QLatin1String(
+                 "warning\r\n\r\nWrite the 256 values of /maps/map.csv to the error map of the encoder "
+                 "(banks 12 to 15) and save them?")),
+             qPrintable(question));
   }
 };
 

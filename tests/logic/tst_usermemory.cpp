@@ -1,16 +1,9 @@
-// User memory without an encoder: which data-sheet ranges may be written, the lines a
-// load file may hold, and the texts of the memory test.
+// User memory without an encoder: which data-sheet ranges may be written, and the
+// texts of the memory test and of a load's read-back.
 
-#include "logic/tools/BankFiles.h"
 #include "logic/tools/UserMemory.h"
 
 #include <QtTest>
-
-namespace {
-
-const TUserBanks UserBanks{10, 20};
-
-}  // namespace
 
 class TestUserMemory : public QObject {
   Q_OBJECT
@@ -54,79 +47,6 @@ class TestUserMemory : public QObject {
     QVERIFY2(refusal.endsWith(reason + QLatin1Char('.')), qPrintable(refusal));
   }
 
-  // Each line alone, the banks 10 to 20 being user memory: what it reports, or which
-  // byte it sets.
-  void loadLines_data() {
-    QTest::addColumn<QString>("line");
-    QTest::addColumn<QString>("error");
-    QTest::addColumn<int>("bank");
-    QTest::addColumn<int>("address");
-    QTest::addColumn<int>("value");
-    const auto fine = [](const char *name, const char *line, int bank, int address, int value) {
-      QTest::newRow(name) << QString::fromLatin1(line) << QString() << bank << address << value;
-    };
-    const auto refused = [](const char *name, const char *line, const char *error) {
-      QTest::newRow(name) << QString::fromLatin1(line) << QString::fromLatin1(error) << -1 << -1 << -1;
-    };
-    fine("decimal", "12;5;200", 12, 5, 200);
-    fine("hexadecimal address, value cut to 8 bits", "15;0x3F;300", 15, 63, 44);
-    fine("hexadecimal and decimal mixed, blanks around", " 0x0A ; 3 ;0xff ", 10, 3, 255);
-    refused("a saved file's line 1",
-            "NivUX user memory;Serial: A;Part: B;Serial#: 0x00000001;DeviID: ;ManufID: ",
-            "Ignoring data at line 7: NivUX user memory;Serial: A;Part: B;Serial#: 0x00000001;DeviID: "
-            ";ManufID: \r\n");
-    refused("a saved file's line 2", "Bank;Address;Value", "Convert Error at line 7: Bank;Address;Value\r\n");
-    refused("blank", "", "Ignoring data at line 7: \r\n");
-    refused("four fields", "12;1;2;3", "Ignoring data at line 7: 12;1;2;3\r\n");
-    refused("another export's last line", "25;Selected: 24", "Ignoring data at line 7: 25;Selected: 24\r\n");
-    refused("decimal comma", "12;1;2,5", "Convert Error at line 7: 12;1;2,5\r\n");
-    refused("negative", "12;-1;2", "Convert Error at line 7: 12;-1;2\r\n");
-    refused("hexadecimal without prefix", "12;1F;2", "Convert Error at line 7: 12;1F;2\r\n");
-    refused("beyond 64 bits", "12;1;99999999999999999999",
-            "Convert Error at line 7: 12;1;99999999999999999999\r\n");
-    refused("bank below the range", "9;0;1", "Bank number out of allowed range at line 7): 9;0;1\r\n");
-    refused("bank whose low 8 bits are in range", "266;0;1",
-            "Bank number out of allowed range at line 7): 266;0;1\r\n");
-    refused("address 64", "12;64;1", "Address out of allowed range at line 7: 12;64;1\r\n");
-    refused("address whose low 8 bits are 44", "12;300;1",
-            "Address out of allowed range at line 7: 12;300;1\r\n");
-  }
-  void loadLines() {
-    QFETCH(QString, line);
-    QFETCH(QString, error);
-    QFETCH(int, bank);
-    QFETCH(int, address);
-    QFETCH(int, value);
-    TUserMemoryLoad load(UserBanks);
-    load.addLine(7, line);
-    QCOMPARE(load.errors(), error);
-    if (bank < 0) {
-      QVERIFY(load.images().empty());
-      return;
-    }
-    QCOMPARE(load.images().size(), std::size_t(1));
-    QCOMPARE(load.images().begin()->first, quint16(bank));
-    TBiSS_bank expected{};
-    expected[address] = quint8(value);
-    QCOMPARE(load.images().begin()->second, expected);
-  }
-
-  // Lines in any order make the same images: one per bank, zero where a file names
-  // no byte, the last value where it names one twice.
-  void loadImagesDoNotDependOnLineOrder() {
-    const QStringList ordered{"11;0;1", "11;1;2", "12;0;3", "12;63;4"};
-    const QStringList sortedByAddress{"12;0;9", "11;0;1", "12;0;3", "11;1;2", "12;63;4"};
-    TUserMemoryLoad first(UserBanks), second(UserBanks);
-    for (int i = 0; i < ordered.size(); ++i) first.addLine(i + 1, ordered.at(i));
-    for (int i = 0; i < sortedByAddress.size(); ++i) second.addLine(i + 1, sortedByAddress.at(i));
-    QCOMPARE(first.images(), second.images());
-    QCOMPARE(first.images().size(), std::size_t(2));
-    const TBiSS_bank &bank12 = first.images().at(12);
-    QCOMPARE(bank12[0], quint8(3));
-    QCOMPARE(bank12[63], quint8(4));
-    QCOMPARE(std::count(bank12.begin(), bank12.end(), 0), 62);
-  }
-
   void testTexts() {
     QCOMPARE(UserMemoryTestText({.Run = 1, .Step = TUserTestProgress::Write, .Bank = 50}),
              QStringLiteral("Test in progress...\r\nRun: 2\r\nWrite Bank: 50"));
@@ -136,6 +56,8 @@ class TestUserMemory : public QObject {
              QStringLiteral("Test in progress...\r\nSave to FLASH..."));
     QCOMPARE(UserMemoryTestText({.Step = TUserTestProgress::PowerCycle}),
              QStringLiteral("Test in progress...\r\nPower cycle..."));
+    QCOMPARE(ReadBackDifferenceText(50, 9, 18, 255),
+             QStringLiteral("Bank 50, address 9: written 18, read 255"));
     QCOMPARE(VerifyFailedText(12, 7, 0, 255),
              QStringLiteral("Verify failed\r\nBank: 12\r\nAddress: 7\r\nExpected 0, Read 255"));
     QCOMPARE(UserMemoryTestQuestion({48, 55}),

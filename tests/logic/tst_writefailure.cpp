@@ -47,6 +47,20 @@ class TestWriteFailure : public QObject {
     QVERIFY(text.contains("Written: nothing."));
     QVERIFY(text.contains("Not written: nothing."));
   }
+
+  void banksInTheUsersWords_data() {
+    QTest::addColumn<QList<int>>("banks");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("none") << QList<int>{} << "";
+    QTest::newRow("one") << QList<int>{48} << "bank 48";
+    QTest::newRow("two in a row") << QList<int>{8, 9} << "banks 8, 9";
+    QTest::newRow("a run") << QList<int>{48, 49, 50, 51} << "banks 48 to 51";
+    QTest::newRow("runs and gaps") << QList<int>{8, 9, 11, 12, 13, 15} << "banks 8, 9, 11 to 13, 15";
+  }
+  void banksInTheUsersWords() {
+    QFETCH(QList<int>, banks);
+    QTEST(BanksText(banks), "text");
+  }
 };
 
 QTEST_GUILESS_MAIN(TestWriteFailure)

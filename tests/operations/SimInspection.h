@@ -38,6 +38,15 @@ inline QStringList CommandsSent(const sim::PtyServer &server, const std::string 
   return commands;
 }
 
+// The reply to the nth command from now (1: the next one) is lost on its way.
+inline void LoseReplyTo(sim::PtyServer &server, int nth) {
+  server.withModel([nth](sim::Model &m) {
+    sim::Faults faults = m.faults();
+    faults.dropReplyAt = unsigned(m.exchanges() + nth);
+    m.setFaults(faults);
+  });
+}
+
 inline int PowerUps(sim::PtyServer &server) {
   int count = 0;
   server.withModel([&](sim::Model &m) { count = m.powerUps(); });

@@ -104,6 +104,8 @@ class TestBankOperations : public QObject {
     });
     QCOMPARE(result.Errors, QStringLiteral("Bank 5 read error! Its lines are missing from the file.\r\n"));
     QVERIFY(result.CommFailed);
+    QCOMPARE(result.Missing, QList<int>{5});
+    QVERIFY(!result.StoppedAt);
     const QList<QByteArray> lines = LinesOf(file);
     QCOMPARE(lines.size(), 64 + 24 * 64 + 1);
     QVERIFY(!file.data().contains("\n5;"));
@@ -122,6 +124,7 @@ class TestBankOperations : public QObject {
     const TBankExport result = ExportAllBanks(file);
     QCOMPARE(result.Errors, QStringLiteral("Bank select error! Process terminated.\r\n"));
     QVERIFY(result.CommFailed);
+    QCOMPARE(result.StoppedAt, std::optional<int>(3));
     QCOMPARE(LinesOf(file).size(), 4 * 64);
     QVERIFY(CommErrorText.startsWith(QLatin1String("USB Comm Err -1")));
   }

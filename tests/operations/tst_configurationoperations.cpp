@@ -369,20 +369,6 @@ class TestConfigurationOperations : public QObject {
                                                            "Ws112:023", "Ws183:072", "Ws109:073"}));
     QCOMPARE(EncoderField(link.server, 0, 0x14, 4), quint64(70000));
   }
-
-  void collectingSaveTriesBothWrites() {
-    TSimulatedLink link("nivux");
-    QVERIFY(link.open());
-    ReplyTimeoutMs = 200;
-    link.withModel([](sim::Model &m) { m.setEncoderPresent(false); });
-    QString errors;
-    int between = 0;
-    SaveToNonVolatileCollecting(EncoderCommand::SaveUserMemory, errors, [&] { ++between; });
-    QCOMPARE(errors, QStringLiteral("Save to flash: Error writing to KEY register\r\n"
-                                    "Save to flash: Error writing to CMD register\r\n"));
-    QCOMPARE(between, 1);
-    QCOMPARE(SaveToNonVolatile(EncoderCommand::SaveUserMemory), TSaveOutcome::NotSent);
-  }
 };
 
 QTEST_GUILESS_MAIN(TestConfigurationOperations)

@@ -1,6 +1,6 @@
 // The error-map tools without a window, against the simulator: the read of each
 // layout with its checksums, a saved map loaded back byte for byte, and what a failed
-// write or save leaves behind.
+// write or save leaves behind, with the wire log showing what reached the encoder.
 
 #include "SimInspection.h"
 #include "SimulatedLink.h"
@@ -24,8 +24,13 @@ std::vector<qint8> MapBytes(sim::PtyServer &server, const TErrorMapLayout &layou
   return bytes;
 }
 
-TErrorMapLoadSteps NoPauses() {
-  return {.Wait = [](quint32) {}, .BankStarting = {}, .Saving = {}};
+TErrorMapWriteSteps NoPauses() {
+  return {.Restart = {.Wait = [](quint32) {}, .Supply = SwitchSupply}, .BankStarting = {}, .Saving = {}};
+}
+
+// The key written: a save was asked for.
+bool KeySent(const sim::PtyServer &server) {
+  return CommandsSent(server, "Ws").contains(QStringLiteral("Ws183:072"));
 }
 
 const TEncoderIdentity Identity{
@@ -104,20 +109,21 @@ class TestErrorMapOperations : public QObject {
     TErrorMapRead read;
     QVERIFY(ReadErrorMap(layout, read));
     const QByteArray file = ErrorMapFileText(Identity, ErrorMapValues(layout, read.Banks));
-    QVERIFY(ZeroErrorMap(layout));
+    QCOMPARE(ZeroErrorMap(layout, NoPauses()).End, TErrorMapWriteEnd::Saved);
     QCOMPARE(MapBytes(link.server, layout, true), std::vector<qint8>(original.size(), 0));
 
     const TErrorMapFileContent content = ParseErrorMapFile(ErrorMapFileLines(file), layout.points());
     QCOMPARE(content.Errors, QString());
     quint32 waited = 0;
     int saving = 0;
-    const TErrorMapLoad load = LoadErrorMap(
-        layout, content.Bytes,
-        {.Wait = [&](quint32 ms) { waited += ms; }, .BankStarting = {}, .Saving = [&] { ++saving; }});
-    QCOMPARE(load.Errors, QString());
-    QVERIFY(load.Written && load.Saved);
-    QCOMPARE(load.WrittenBanks.size(), layout.Banks);
-    QCOMPARE(waited, 1500u);
+    TErrorMapWriteSteps steps = NoPauses();
+    steps.Restart.Wait = [&](quint32 ms) { waited += ms; };
+    steps.Saving = [&] { ++saving; };
+    const TErrorMapWrite load = LoadErrorMap(layout, content.Bytes, steps);
+    QCOMPARE(load.End, TErrorMapWriteEnd::Saved);
+    QCOMPARE(load.Written.size(), layout.Banks);
+    QVERIFY(load.NotWritten.isEmpty());
+    QCOMPARE(waited, 1000u);
     QCOMPARE(saving, 1);
     QCOMPARE(MapBytes(link.server, layout, false), original);
     QCOMPARE(MapBytes(link.server, layout, true), original);
@@ -127,21 +133,77 @@ class TestErrorMapOperations : public QObject {
     for (int k = 0; k < layout.Banks; ++k) QCOMPARE(ErrorMapBankChecksum(read.Banks[k]), read.Stored[k]);
   }
 
-  void aFailedSaveLeavesTheMapInRamOnly() {
+  // A reply lost in the middle of bank 10: nothing is saved, and the restart brings
+  // back the stored map, so the encoder runs no mix of new and old banks.
+  void aLostReplyStopsTheWriteWithoutSaving() {
     TSimulatedLink link("nivux");
     QVERIFY(link.open());
+    ReplyTimeoutMs = 300;
     const TErrorMapLayout layout = *ErrorMapLayoutOf(FamilyNivUX, 5);
     const std::vector<qint8> stored = MapBytes(link.server, layout, true);
-    const std::vector<qint8> zeros(512, 0);
-    TErrorMapLoadSteps steps = NoPauses();
-    steps.Saving = [&] { link.withModel([](sim::Model &m) { m.setEncoderPresent(false); }); };
-    const TErrorMapLoad load = LoadErrorMap(layout, zeros, steps);
-    QVERIFY(load.Written);
-    QVERIFY(!load.Saved);
-    QCOMPARE(load.Errors, QStringLiteral("Save to flash: Error writing to KEY register\r\n"
-                                         "Save to flash: Error writing to CMD register\r\n"));
-    QCOMPARE(MapBytes(link.server, layout, false), zeros);
+    TErrorMapWriteSteps steps = NoPauses();
+    steps.BankStarting = [&](quint8 bank) {
+      if (bank == 10) LoseReplyTo(link.server, 1 + 6);  // register 5 of bank 10
+    };
+    link.server.clearExchangeLog();
+    const int powerUps = PowerUps(link.server);
+
+    const TErrorMapWrite write = LoadErrorMap(layout, std::vector<qint8>(512, 3), steps);
+
+    QCOMPARE(write.End, TErrorMapWriteEnd::WriteFailed);
+    QCOMPARE(write.Written, (QList<int>{8, 9}));
+    QCOMPARE(write.NotWritten, (QList<int>{10, 11, 12, 13, 14, 15}));
+    QCOMPARE(write.FailedBank, quint8(10));
+    QCOMPARE(write.FailedRegister, std::optional<quint8>(5));
+    QVERIFY(!write.Reason.isEmpty());
+    QVERIFY(write.Restarted);
+    QVERIFY(!KeySent(link.server));
+    QCOMPARE(CommandsSent(link.server, "Ws").last(), QStringLiteral("Ws003:005"));  // nothing after it
+    QCOMPARE(PowerUps(link.server), powerUps + 1);
+    QCOMPARE(MapBytes(link.server, layout, false), stored);
     QCOMPARE(MapBytes(link.server, layout, true), stored);
+  }
+
+  // The encoder gone before the key: the save is not sent, and the restart through the
+  // interface brings back the stored map.
+  void aSaveNotSentRestarts() {
+    TSimulatedLink link("nivux");
+    QVERIFY(link.open());
+    ReplyTimeoutMs = 300;
+    const TErrorMapLayout layout = *ErrorMapLayoutOf(FamilyNivUX, 5);
+    const std::vector<qint8> stored = MapBytes(link.server, layout, true);
+    TErrorMapWriteSteps steps = NoPauses();
+    steps.Saving = [&] { link.withModel([](sim::Model &m) { m.setEncoderPresent(false); }); };
+    const TErrorMapWrite write = LoadErrorMap(layout, std::vector<qint8>(512, 0), steps);
+    QCOMPARE(write.End, TErrorMapWriteEnd::SaveNotSent);
+    QCOMPARE(write.Written.size(), 8);
+    QVERIFY(write.Restarted);
+    QCOMPARE(MapBytes(link.server, layout, false), stored);
+    QCOMPARE(MapBytes(link.server, layout, true), stored);
+  }
+
+  // Only the reply to the save command lost: the save may have happened, nothing is
+  // restarted; and with the port gone the restart is not claimed.
+  void aLostSaveReplyIsUnconfirmed() {
+    TSimulatedLink link("nivux");
+    QVERIFY(link.open());
+    ReplyTimeoutMs = 300;
+    const TErrorMapLayout layout = *ErrorMapLayoutOf(FamilyNivUX, 5);
+    TErrorMapWriteSteps steps = NoPauses();
+    steps.Saving = [&] { LoseReplyTo(link.server, 2); };
+    const int powerUps = PowerUps(link.server);
+    const TErrorMapWrite write = LoadErrorMap(layout, std::vector<qint8>(512, 1), steps);
+    QCOMPARE(write.End, TErrorMapWriteEnd::SaveUnconfirmed);
+    QCOMPARE(PowerUps(link.server), powerUps);
+    QCOMPARE(MapBytes(link.server, layout, true), std::vector<qint8>(512, 1));
+
+    steps.Saving = {};
+    steps.BankStarting = [&](quint8 bank) {
+      if (bank == 9) link.server.unplug();
+    };
+    const TErrorMapWrite unplugged = LoadErrorMap(layout, std::vector<qint8>(512, 2), steps);
+    QCOMPARE(unplugged.End, TErrorMapWriteEnd::WriteFailed);
+    QVERIFY(!unplugged.Restarted);
   }
 
   void aRefusedWriteStopsTheLoad() {
@@ -150,12 +212,13 @@ class TestErrorMapOperations : public QObject {
     // A locked configuration refuses writes to the map banks too.
     link.withModel([](sim::Model &m) { m.setStoredReg(0, 0x2E, 0x00); });
     link.server.clearExchangeLog();
-    const TErrorMapLoad load =
+    const TErrorMapWrite write =
         LoadErrorMap(*ErrorMapLayoutOf(FamilyNivUX, 5), std::vector<qint8>(512, 1), NoPauses());
-    QCOMPARE(load.Errors, QStringLiteral("Bank 8, Register 0 write error! Process terminated.\r\n"));
-    QVERIFY(!load.Written);
-    QVERIFY(load.WrittenBanks.isEmpty());
-    QVERIFY(!CommandsSent(link.server, "Ws").contains(QStringLiteral("Ws183:072")));  // no key
+    QCOMPARE(write.End, TErrorMapWriteEnd::WriteFailed);
+    QCOMPARE(write.FailedBank, quint8(8));
+    QCOMPARE(write.FailedRegister, std::optional<quint8>(0));
+    QVERIFY(write.Written.isEmpty());
+    QVERIFY(!KeySent(link.server));
   }
 
   // Bytes of an 8-bit map are never written into the 16-bit one.
@@ -164,8 +227,9 @@ class TestErrorMapOperations : public QObject {
     QVERIFY(link.open());
     const TErrorMapLayout layout = *ErrorMapLayoutOf(FamilyNivUXBank2, 2);
     link.server.clearExchangeLog();
-    QVERIFY(!LoadErrorMap(layout, std::vector<qint8>(512, 0), NoPauses()).Errors.isEmpty());
-    QVERIFY(!ZeroErrorMap(layout));
+    QCOMPARE(LoadErrorMap(layout, std::vector<qint8>(512, 0), NoPauses()).End,
+             TErrorMapWriteEnd::NotWritable);
+    QCOMPARE(ZeroErrorMap(layout, NoPauses()).End, TErrorMapWriteEnd::NotWritable);
     QCOMPARE(CommandsSent(link.server), QStringList());
   }
 };

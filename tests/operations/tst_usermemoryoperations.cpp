@@ -1,5 +1,6 @@
 // The user-memory tools without a window, against the simulator's user banks 48 to
-// 55: one byte with save and verify, the bulk transfers and the destructive test.
+// 55: one byte with save and verify, the bulk transfers with what a failure leaves
+// behind, and the destructive test.
 
 #include "SimInspection.h"
 #include "SimulatedLink.h"
@@ -19,6 +20,12 @@ TBiSS_bank Filled(quint8 first) {
   TBiSS_bank bytes{};
   for (int i = 0; i < 64; ++i) bytes[i] = quint8(first + i);
   return bytes;
+}
+
+TUserBankImage Whole(const TBiSS_bank &bytes) { return {.Bytes = bytes, .Named = ~quint64(0)}; }
+
+TRestartSteps NoPauses() {
+  return {.Wait = [](quint32) {}, .Supply = SwitchSupply};
 }
 
 sim::Faults StuckCell(int bank, int address) {
@@ -70,41 +77,84 @@ class TestUserMemoryOperations : public QObject {
     QCOMPARE(lines.at(8 * 64 - 1), QByteArray("55;63;165\r"));
   }
 
-  // Each bank once, in ascending order: select and one block write, then the save.
-  void writesEachBankOnceAndSaves() {
+  // Each bank once, in ascending order: a bank the file names only in part is read
+  // first, so its other bytes keep their values; then one block write each, the save,
+  // and the read-back.
+  void loadWritesEachBankOnceSavesAndReadsBack() {
     TSimulatedLink link("nivux");
     QVERIFY(link.open());
-    const std::map<quint16, TBiSS_bank> images{{50, Filled(1)}, {48, Filled(100)}};
+    link.withModel([](sim::Model &m) {
+      for (int i = 0; i < 64; ++i) m.setReg(50, i, 0xEE);
+    });
+    TUserBankImage partial;
+    partial.Bytes[3] = 7;
+    partial.Named = quint64(1) << 3;
     link.server.clearExchangeLog();
-    QList<int> banks;
-    const TUserBanksWrite result = WriteUserBanks(images, [&](int bank) { banks << bank; });
+    QList<int> read, written;
+    const TUserMemoryLoad load = LoadUserMemory({{50, partial}, {48, Whole(Filled(100))}},
+                                                {.Restart = NoPauses(),
+                                                 .BankReading = [&](int bank) { read << bank; },
+                                                 .BankWriting = [&](int bank) { written << bank; },
+                                                 .Saving = {}});
 
-    QVERIFY(result.Errors.isEmpty());
-    QCOMPARE(result.Written, (QList<int>{48, 50}));
-    QCOMPARE(banks, (QList<int>{48, 50}));
+    QCOMPARE(load.End, TUserLoadEnd::Saved);
+    QCOMPARE(load.Written, (QList<int>{48, 50}));
+    QVERIFY(load.Differences.empty());
+    QCOMPARE(read, (QList<int>{50, 48, 50}));  // before the writes, then the read-back
+    QCOMPARE(written, (QList<int>{48, 50}));
     const QStringList commands = CommandsSent(link.server);
-    QCOMPARE(commands.size(), 2 * (1 + 64 + 1) + 2);
-    QCOMPARE(commands.at(0), QStringLiteral("Ws048:064"));
-    QCOMPARE(commands.at(65), QStringLiteral("Wcn64:000"));
-    QCOMPARE(commands.at(66), QStringLiteral("Ws050:064"));
-    QCOMPARE(commands.mid(commands.size() - 2), (QStringList{"Ws183:072", "Ws117:073"}));
+    QCOMPARE(commands.mid(0, 2), (QStringList{"Ws050:064", "R64:000"}));
+    QCOMPARE(commands.at(2), QStringLiteral("Ws048:064"));
+    QCOMPARE(commands.filter(QStringLiteral("Wcn")).size(), 2);
+    QCOMPARE(commands.filter(QStringLiteral("Ws117:073")).size(), 1);
+    TBiSS_bank expected;
+    expected.fill(0xEE);
+    expected[3] = 7;
+    QCOMPARE(Stored(link, 50), expected);
     QCOMPARE(Stored(link, 48), Filled(100));
-    QCOMPARE(Stored(link, 50), Filled(1));
   }
 
-  // The port gone after the first bank: the failed bank is tried once more, the save
-  // is still sent, and every failure is named.
-  void aFailedWriteStopsAndStillSaves() {
-    sim::Faults faults;
-    faults.unplugAfterExchanges = 66;  // bank 48 whole
-    TSimulatedLink link("nivux", faults);
+  // A reply lost at the block write of bank 49: no save, and the restart brings back
+  // the saved user memory, so bank 48 holds its old bytes again.
+  void aLostReplyStopsTheLoadWithoutSaving() {
+    TSimulatedLink link("nivux");
     QVERIFY(link.open());
-    const TUserBanksWrite result = WriteUserBanks({{48, Filled(1)}, {49, Filled(2)}, {50, Filled(3)}});
-    QCOMPARE(result.Written, QList<int>{48});
-    QVERIFY(result.CommFailed);
-    QCOMPARE(result.Errors, QStringLiteral("Bank select error! Process terminated.\r\nBank select error!\r\n"
-                                           "Save to flash: Error writing to KEY register\r\n"
-                                           "Save to flash: Error writing to CMD register\r\n"));
+    ReplyTimeoutMs = 300;
+    const TBiSS_bank old48 = Stored(link, 48);
+    link.server.clearExchangeLog();
+    const TUserMemoryLoad load =
+        LoadUserMemory({{48, Whole(Filled(1))}, {49, Whole(Filled(2))}, {50, Whole(Filled(3))}},
+                       {.Restart = NoPauses(),
+                        .BankReading = {},
+                        .BankWriting =
+                            [&](int bank) {
+                              if (bank == 49) LoseReplyTo(link.server, 1 + 64 + 1);  // its commit
+                            },
+                        .Saving = {}});
+    QCOMPARE(load.End, TUserLoadEnd::WriteFailed);
+    QCOMPARE(load.Written, QList<int>{48});
+    QCOMPARE(load.NotWritten, (QList<int>{49, 50}));
+    QVERIFY(load.Restarted);
+    QVERIFY(!load.Reason.isEmpty());
+    const QStringList writes = CommandsSent(link.server, "Ws");
+    QVERIFY(!writes.contains(QStringLiteral("Ws183:072")));
+    QVERIFY(!writes.contains(QStringLiteral("Ws050:064")));
+    QCOMPARE(EncoderBank(link.server, 48), old48);
+  }
+
+  // A cell that does not keep what it is given shows in the read-back.
+  void readBackNamesTheBytesThatDiffer() {
+    TSimulatedLink link("nivux", StuckCell(49, 9));
+    QVERIFY(link.open());
+    TUserMemoryLoadSteps steps;
+    steps.Restart = NoPauses();
+    const TUserMemoryLoad load = LoadUserMemory({{49, Whole(Filled(2))}}, steps);
+    QCOMPARE(load.End, TUserLoadEnd::Saved);
+    QCOMPARE(load.Differences.size(), std::size_t(1));
+    QCOMPARE(load.Differences[0].Bank, 49);
+    QCOMPARE(load.Differences[0].Address, 9);
+    QCOMPARE(load.Differences[0].Written, quint8(11));
+    QCOMPARE(load.Differences[0].Read, quint8(0xFF));
   }
 
   void testPassesAndLeavesZeros() {

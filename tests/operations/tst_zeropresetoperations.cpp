@@ -1,6 +1,7 @@
 // The zero preset without a window, against the simulator: the one writer both front
 // ends call. What it writes (the configuration as read, the new zero as the offset),
-// what the encoder reports afterwards, and that every refusal sends no write.
+// what the encoder reports afterwards, that every refusal sends no write, and what a
+// reply lost part way leaves behind.
 
 #include "SimInspection.h"
 #include "SimulatedLink.h"
@@ -20,6 +21,17 @@ TZeroPresetSteps QuickSteps() {
   TZeroPresetSteps steps;
   steps.Restart.Wait = [](quint32) {};
   return steps;
+}
+
+// The commands a preset of layout A sends from its approval on, in a run without faults.
+QStringList CommandsAfterApproval(TSimulatedLink &link, TConnectedEncoder &encoder) {
+  TZeroPresetSteps steps = QuickSteps();
+  steps.ApproveWrite = [&](const TConfigValues &) {
+    link.server.clearExchangeLog();
+    return true;
+  };
+  if (PresetZero(encoder, TConfigLayout::A, steps).End != TZeroPresetEnd::Done) qFatal("preset failed");
+  return CommandsSent(link.server);
 }
 
 TConnectedEncoder Identified() {
@@ -102,6 +114,50 @@ class TestZeroPresetOperations : public QObject {
     for (const QString &write : CommandsSent(link.server, "Ws"))
       QVERIFY2(write.endsWith(":064"), qPrintable(write));
     QCOMPARE(PowerUps(link.server), powerUps);
+  }
+
+  // A reply lost after the preset began to write: the result names what took effect,
+  // and whether the encoder holds the new zero, as the encoder itself says after the
+  // restart.
+  void aLostReplyTellsWhatTookEffect_data() {
+    QTest::addColumn<QString>("anchor");
+    QTest::addColumn<int>("after");
+    QTest::addColumn<TZeroPresetEnd>("end");
+    QTest::addColumn<bool>("counterPreset");
+    QTest::addColumn<bool>("holdsNewZero");
+    QTest::newRow("the counter preset's command")
+        << "Ws109:073" << 0 << TZeroPresetEnd::MultiturnPresetFailed << false << false;
+    QTest::newRow("the first offset byte")
+        << "Ws109:073" << 2 << TZeroPresetEnd::WriteFailed << true << false;
+    QTest::newRow("only the save's reply") << "Ws099:073" << 0 << TZeroPresetEnd::WriteFailed << true << true;
+  }
+  void aLostReplyTellsWhatTookEffect() {
+    QFETCH(QString, anchor);
+    QFETCH(int, after);
+    QFETCH(bool, holdsNewZero);
+    TSimulatedLink link("nivux");
+    TConnectedEncoder encoder = Identified();
+    ReplyTimeoutMs = 300;
+    const int lost = int(CommandsAfterApproval(link, encoder).indexOf(anchor)) + after + 1;
+    link.withModel([](sim::Model &m) { m.setPosition(3, 5000); });  // away from the zero just set
+
+    TZeroPresetSteps steps = QuickSteps();
+    steps.ApproveWrite = [&](const TConfigValues &) {
+      link.server.clearExchangeLog();
+      LoseReplyTo(link.server, lost);
+      return true;
+    };
+    const TZeroPresetResult result = PresetZero(encoder, TConfigLayout::A, steps);
+
+    QTEST(result.End, "end");
+    QTEST(result.CounterPreset, "counterPreset");
+    QCOMPARE(result.HoldsNewZero, std::optional<bool>(holdsNewZero));
+    QCOMPARE(result.Restarted, std::optional<bool>(true));
+    QVERIFY(!result.Reason.isEmpty());
+    const quint64 stored = EncoderField(link.server, 0, 0x00, 4, true);
+    QCOMPARE(stored, holdsNewZero ? result.Positions->NewZero : result.Positions->OldOffset);
+    // The configuration's save went out only where its reply alone was lost.
+    QCOMPARE(CommandsSent(link.server, "Ws").contains(QStringLiteral("Ws099:073")), holdsNewZero);
   }
 };
 

@@ -167,6 +167,10 @@ void TestSimCommands::replyFaults() {
   std::string pattern;
   for (int i = 0; i < 6; ++i) pattern += dropping.respond(read) ? 'R' : '-';
   QCOMPARE(pattern, std::string("RR-RR-"));
+  sim::Model once("nivux", 1, sim::Faults{.dropReplyAt = 2});
+  pattern.clear();
+  for (int i = 0; i < 4; ++i) pattern += once.respond(read) ? 'R' : '-';
+  QCOMPARE(pattern, std::string("R-RR"));
 
   // A reply lost on its way back: the command was carried out all the same.
   sim::Model silentSave("nivux", 1, sim::Faults{.dropReplyTo = "Ws077:005"});

@@ -70,8 +70,8 @@ void TestSimOptions::encoderOptions() {
 void TestSimOptions::faultOptions() {
   const sim::CommandLine line = sim::parse_command_line(
       {"--jump", "-500", "--jump-chance", "0.25", "--bad-eds-common", "--bad-eds-profile", "--stuck-cell",
-       "50:7", "--lose-user-save", "--hard-fault", "--drop-every", "5", "--absent", "--drop-reply-to",
-       "Ws099:073"});
+       "50:7", "--lose-user-save", "--hard-fault", "--drop-every", "5", "--drop-reply", "70", "--absent",
+       "--drop-reply-to", "Ws099:073"});
   QCOMPARE(line.error, std::string());
   const sim::Faults &f = line.options.faults;
   QCOMPARE(f.powerUpJumpCounts, -500LL);
@@ -80,6 +80,7 @@ void TestSimOptions::faultOptions() {
   QCOMPARE(f.stuckCellBank, 50);
   QCOMPARE(f.stuckCellAddress, 7);
   QCOMPARE(f.dropEveryNth, 5u);
+  QCOMPARE(f.dropReplyAt, 70u);
   QVERIFY(f.encoderAbsent);
   QCOMPARE(f.dropReplyTo, std::string("Ws099:073"));
 }

@@ -14,6 +14,9 @@
 #include <QTableWidget>
 #include <QtTest>
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 sim::Options WithLastBank(int lastBank, const sim::Faults &faults = {}) {
@@ -122,7 +125,9 @@ class TestBanksPage : public QObject {
     QCOMPARE(dialog.titles, QStringList{"Save data from all banks"});
     QCOMPARE(dialog.suffixes, QStringList{"csv"});
     QVERIFY(messages.texts.isEmpty());
-    QCOMPARE(w.lblSaveAllBanks->text(), QStringLiteral("Reading finished."));
+    QCOMPARE(
+        w.lblSaveAllBanks->text(),
+        "Reading finished.\r\nSaved to " + QDir::toNativeSeparators(sim.linkDirectory.filePath("banks.csv")));
     QVERIFY(!QFile::exists(chosen));
     const QList<QByteArray> lines = FileLines(sim.linkDirectory.filePath("banks.csv"));
     QCOMPARE(lines.size(), 2 + 64 + 25 * 64 + 1);
@@ -167,13 +172,49 @@ class TestBanksPage : public QObject {
     QCOMPARE(FileLines(written).size(), replace ? 2 + 64 + 25 * 64 + 1 : 1);
   }
 
+  // While the export runs the older file of that name stays whole: the new one replaces
+  // it only once it is complete, so a crash halfway would leave the older file.
+  void theOlderFileStaysWholeUntilTheExportIsComplete() {
+    TSimulatedWindow sim(WithLastBank(127));
+    QVERIFY(sim.identify());
+    const QString name = sim.linkDirectory.filePath("banks.csv");
+    const QByteArray older = "NivUX banks;older\r\nBank;Address;Value\r\n0;64;1\r\n";
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(older) == older.size());
+    file.close();
+    // The dialog's own question before it replaces a file is the user's, not the export's.
+    sim.window.SaveDialogTxt->setOption(QFileDialog::DontConfirmOverwrite);
+    TFileDialogAnswer dialog(name);
+    std::atomic<bool> exporting{true};
+    QList<QByteArray> seen;  // every content other than the older one, as the watcher found it
+    std::thread watcher([&] {
+      while (exporting) {
+        QFile read(name);
+        if (read.open(QIODevice::ReadOnly))
+          if (const QByteArray content = read.readAll(); content != older && !seen.contains(content))
+            seen << content;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    });
+    sim.window.btnSaveAllBanksClick();
+    exporting = false;
+    watcher.join();
+
+    QCOMPARE(FileLines(name).size(), 2 + 64 + 128 * 64);
+    QFile complete(name);
+    QVERIFY(complete.open(QIODevice::ReadOnly));
+    const QByteArray written = complete.readAll();
+    for (const QByteArray &content : seen) QCOMPARE(content.size(), written.size());
+  }
+
   void cancellingSavesNothing() {
     TSimulatedWindow sim("nivux");
     QVERIFY(sim.identify());
     TFileDialogAnswer dialog{QString()};
     sim.window.btnSaveAllBanksClick();
     QCOMPARE(dialog.titles.size(), 1);
-    QCOMPARE(sim.window.lblSaveAllBanks->text(), QStringLiteral("Reading finished."));
+    QCOMPARE(sim.window.lblSaveAllBanks->text(),
+             QStringLiteral("Reading finished.\r\nNot saved: no file was chosen."));
     QCOMPARE(QDir(sim.linkDirectory.path()).entryList({"*.csv"}), QStringList());
   }
 
@@ -187,6 +228,7 @@ class TestBanksPage : public QObject {
     QCOMPARE(messages.texts.size(), 1);
     QVERIFY(messages.texts.first().startsWith(QLatin1String("Cannot create the file ")));
     QVERIFY(messages.texts.first().contains(QLatin1String("banks.csv")));
+    QVERIFY(sim.window.lblSaveAllBanks->text().startsWith(QLatin1String("Not saved to ")));
     QVERIFY(sim.server.exchanges() - before < 20);  // the signature only, no bank
   }
 
@@ -214,6 +256,12 @@ class TestBanksPage : public QObject {
     const QList<QByteArray> lines = FileLines(name);
     QVERIFY(lines.size() > 2 + 64);
     QCOMPARE((lines.size() - 2) % 64, 0);
+    // Kept, and said to be incomplete next to its name.
+    const QString result = w.lblSaveAllBanks->text();
+    QVERIFY2(result.startsWith("Reading finished.\r\nSaved to " + QDir::toNativeSeparators(name) +
+                               "\r\nIncomplete: "),
+             qPrintable(result));
+    QVERIFY2(result.endsWith(QLatin1String(", which could not be read")), qPrintable(result));
     QVERIFY(w.lblStatus->text().startsWith(QLatin1String("Error\r\n")));
     QVERIFY(!w.EncoderConnected);
 

@@ -196,17 +196,22 @@ void TestChartExport::enhancedMetafileHoldsTheChartsLines() {
 void TestChartExport::everyChartSavesOnDoubleClick_data() {
   QTest::addColumn<QString>("chart");
   QTest::addColumn<QString>("page");
+  QTest::addColumn<QString>("label");
   QTest::newRow("air gap") << "chartAinstall"
-                           << "TabNivUXStatus";
+                           << "TabNivUXStatus"
+                           << "lblAinstallFile";
   QTest::newRow("error map") << "ChartErrMap"
-                             << "TabNivUXErrorMap";
+                             << "TabNivUXErrorMap"
+                             << "lblErrMapFile";
   QTest::newRow("debug") << "ChartDebug"
-                         << "TabNivUXDebug";
+                         << "TabNivUXDebug"
+                         << "lblDebugFile";
 }
 
 void TestChartExport::everyChartSavesOnDoubleClick() {
   QFETCH(QString, chart);
   QFETCH(QString, page);
+  QFETCH(QString, label);
   form->SelectPage(form->findChild<QWidget *>(page));
   auto *plot = form->findChild<QCustomPlot *>(chart);
   const QString name = chart + ".emf";
@@ -215,6 +220,11 @@ void TestChartExport::everyChartSavesOnDoubleClick() {
   form->SelectPage(form->TabNivUXStatus);
   QCOMPARE(answer.offered.size(), 1);
   QVERIFY(QFileInfo(folder.filePath(name)).size() > 100);
+  // The page says where the picture went, under the chart and in no picture.
+  const auto *result = form->findChild<TLabel *>(label);
+  QCOMPARE(result->text(), "Saved to " + QDir::toNativeSeparators(folder.filePath(name)));
+  QVERIFY(result->isVisibleTo(form->findChild<QWidget *>(page)));
+  QVERIFY(!plot->isAncestorOf(result));
 }
 
 // So the dialog's own overwrite question covers the name with that extension.
@@ -238,6 +248,7 @@ void TestChartExport::cancelSavesNothing() {
   save(QString(), 1);
   QCOMPARE(QDir(folder.path()).entryList(QDir::Files), before);
   QVERIFY(messages.texts.isEmpty());
+  QCOMPARE(form->lblAinstallFile->text(), QStringLiteral("Not saved: no file was chosen."));
 }
 
 void TestChartExport::overwriteQuestionNamesTheFileWritten() {
@@ -284,6 +295,8 @@ void TestChartExport::failedWriteIsReported() {
   QCOMPARE(catcher.texts.size(), messages.size());
   for (int i = 0; i < messages.size(); ++i)
     QVERIFY2(catcher.texts[i].startsWith(messages[i]), qPrintable(catcher.texts[i]));
+  QVERIFY(form->lblAinstallFile->text().startsWith("Not saved to " +
+                                                   QDir::toNativeSeparators(folder.filePath(name))));
 }
 
 QTEST_MAIN(TestChartExport)

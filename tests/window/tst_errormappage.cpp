@@ -3,6 +3,7 @@
 // beyond a byte included), the zero map, and what the page says when a file, a write
 // or the save fails.
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -10,6 +11,7 @@
 #include <QtTest>
 
 #include "FileDialogAnswer.h"
+#include "RecordRows.h"
 #include "SimulatedWindow.h"
 #include "logic/Colors.h"
 #include "logic/config/ErrorMap.h"
@@ -140,6 +142,7 @@ class TestErrorMapPage : public QObject {
       QCOMPARE(answer.titles, QStringList{"Save Error Map data"});
       QCOMPARE(answer.suffixes, QStringList{"csv"});
     }
+    QCOMPARE(w.lblErrMapFile->text(), "Saved to " + QDir::toNativeSeparators(typed + ".csv"));
     const QByteArray saved = ReadFile(typed + ".csv");
     QVERIFY(saved.startsWith("NivUX Error Map;Serial: 7K3M2Q;Part: QD049-R06-MT12-ST19;Serial#: 0x"));
     QVERIFY(saved.contains("\r\nPoint;Value\r\n0;"));
@@ -152,7 +155,11 @@ class TestErrorMapPage : public QObject {
     w.btn1->click();
     QCOMPARE(catcher.questions.size(), 1);
     QCOMPARE(MapBytes(sim.server, true), std::vector<quint8>(512, 0));
-    QCOMPARE(w.lblErrMapChecksum->text(), QStringLiteral("Write finished."));
+    // Read back: the chart shows the zeros the encoder holds, with its checksums.
+    QCOMPARE(w.SeriesErrMapZelen->yValues(), std::vector<double>(512, 0.0));
+    QVERIFY(w.lblErrMapChecksum->text().startsWith(QLatin1String("Checksum:\r\nPage  8: 0 / 0")));
+    QCOMPARE(w.lblErrMapChecksum->color(), Colors::LightGreen);
+    QVERIFY(catcher.texts.isEmpty());
 
     {
       TFileDialogAnswer answer(typed + ".csv");
@@ -161,11 +168,34 @@ class TestErrorMapPage : public QObject {
     }
     QCOMPARE(catcher.questions.size(), 2);
     QVERIFY(!catcher.questions.last().contains(QLatin1String("another encoder")));
+    QVERIFY(catcher.questions.last().startsWith("Write the 512 values of " +
+                                                QDir::toNativeSeparators(typed + ".csv") +
+                                                " to the error map of the encoder (banks 8 to 15)"));
     QCOMPARE(MapBytes(sim.server, false), original);
     QCOMPARE(MapBytes(sim.server, true), original);
-    QCOMPARE(w.lblErrMapChecksum->text(), QStringLiteral("Write finished."));
+    QCOMPARE(w.SeriesErrMapZelen->yValues(), chart);
+    QCOMPARE(w.lblErrMapChecksum->color(), Colors::LightGreen);
     QCOMPARE(catcher.texts, QStringList{"Sucessfully written banks: 8, 9, 10, 11, 12, 13, 14, 15, "});
     QCOMPARE(w.lblStatus->color(), Colors::LightGreen);
+
+    // Newest first: the load, then the zero map, each with what it wrote and read back.
+    const std::vector<TRecordRow> records = RecordRows(sim);
+    QCOMPARE(records.size(), std::size_t(2));
+    const TRecordRow &load = records.at(0), &zero = records.at(1);
+    QCOMPARE(zero.Operation, RecordOperationName(TRecordOperation::ErrorMapZero));
+    QCOMPARE(zero.Outcome, QStringLiteral("done"));
+    QVERIFY(zero.Message.startsWith(QLatin1String("Checksum:\r\nPage  8: 0 / 0")));
+    QCOMPARE(zero.Parameters.value("banks").toString(), QStringLiteral("banks 8 to 15"));
+    QCOMPARE(load.Operation, RecordOperationName(TRecordOperation::ErrorMapLoad));
+    QCOMPARE(load.Outcome, QStringLiteral("done"));
+    QCOMPARE(load.Message, catcher.texts.first());
+    QCOMPARE(load.Parameters.value("file").toString(), QDir::toNativeSeparators(typed + ".csv"));
+    QCOMPARE(load.Parameters.value("points").toInt(), 512);
+    for (const TRecordRow &row : records) {
+      QCOMPARE(row.After.value("written").toString(), QStringLiteral("banks 8 to 15"));
+      QCOMPARE(row.After.value("differing points").toInt(), 0);
+      QCOMPARE(row.After.value("checksums agree").toBool(), true);
+    }
   }
 
   void aRefusedQuestionWritesNothing() {
@@ -194,8 +224,17 @@ class TestErrorMapPage : public QObject {
 
     QVERIFY(w.lblStatus->text().startsWith(QLatin1String("Error")));
     QCOMPARE(w.lblStatus->color(), Colors::LightRed);
-    QVERIFY(w.lblErrMapChecksum->text() != QStringLiteral("Write finished."));
+    QCOMPARE(w.lblErrMapChecksum->color(), Colors::LightRed);
     QCOMPARE(MapBytes(sim.server, true), stored);
+    QCOMPARE(catcher.texts.size(), 1);
+    QVERIFY2(catcher.texts.first().startsWith(
+                 QLatin1String("Filling the error map with zeros failed: bank 8 could not be selected")),
+             qPrintable(catcher.texts.first()));
+    QVERIFY(catcher.texts.first().contains(QLatin1String("\r\nWritten: nothing.\r\n")));
+    const TRecordRow record = LatestRecord(sim);
+    QCOMPARE(record.Operation, RecordOperationName(TRecordOperation::ErrorMapZero));
+    QCOMPARE(record.Outcome, QStringLiteral("failed"));
+    QCOMPARE(record.Message, catcher.texts.first());
   }
 
   void aFileWithFaultsWritesNothing() {
@@ -214,9 +253,11 @@ class TestErrorMapPage : public QObject {
     TFileDialogAnswer answer(name);
     w.btnErroMapLoadFile->click();
     QCOMPARE(catcher.texts,
-             QStringList{LoadErrors + "Point 6 given again at line 10 (first at line 9): 6;0\r\n"});
+             QStringList{LoadErrors + "Point 6 given again at line 10 (first at line 9): 6;0\r\n" +
+                         "Nothing was written to the encoder."});
     QVERIFY(catcher.questions.isEmpty());
     QCOMPARE(CommandsSent(sim.server, "Ws"), QStringList());
+    QCOMPARE(LatestRecord(sim).Outcome, QStringLiteral("refused"));
   }
 
   void aMapFromAnotherEncoderIsNamedInTheQuestion() {
@@ -237,7 +278,8 @@ class TestErrorMapPage : public QObject {
     QCOMPARE(CommandsSent(sim.server, "Ws"), QStringList());
   }
 
-  // The map then runs from RAM only: the page says so in the error colour.
+  // The port gone before the key: nothing saved, and no restart claimed; the page says
+  // so in the error colour.
   void aFailedSaveIsNoSuccess() {
     TSimulatedWindow sim("nivux");
     OpenErrorMap(sim);
@@ -254,15 +296,58 @@ class TestErrorMapPage : public QObject {
     TFileDialogAnswer answer(name);
     w.btnErroMapLoadFile->click();
 
-    QCOMPARE(w.lblErrMapChecksum->text(), QStringLiteral("Error map written but NOT saved!"));
+    QVERIFY(w.lblErrMapChecksum->text().startsWith(QLatin1String("Loading the error map failed: ")));
     QCOMPARE(w.lblErrMapChecksum->color(), Colors::LightRed);
     QCOMPARE(catcher.texts.size(), 1);
-    QVERIFY(
-        catcher.texts.first().startsWith(LoadErrors + "Save to flash: Error writing to KEY register\r\n"));
-    QVERIFY(catcher.texts.first().endsWith(QLatin1String(
-        "Banks 8, 9, 10, 11, 12, 13, 14, 15, written but NOT saved to non-volatile memory.\r\n")));
+    const QStringList lines = catcher.texts.first().split("\r\n");
+    QVERIFY2(lines.first().startsWith(
+                 QLatin1String("Loading the error map failed: the save command was not taken")),
+             qPrintable(lines.first()));
+    QCOMPARE(lines.at(1), QStringLiteral("Written: banks 8 to 15."));
+    QCOMPARE(lines.at(2), QStringLiteral("Not written: the save to non-volatile memory."));
+    QVERIFY(lines.at(3).startsWith(QLatin1String("The encoder could not be restarted")));
     QCOMPARE(w.lblStatus->color(), Colors::LightRed);
     QVERIFY(!w.EncoderConnected);
+  }
+
+  // A reply lost in the middle of bank 10: no save follows, the encoder is restarted
+  // and runs its saved map again, and the message names what was and was not written.
+  void aLostReplyLeavesTheSavedMap() {
+    TSimulatedWindow sim("nivux");
+    OpenErrorMap(sim);
+    TMainForm &w = sim.window;
+    w.btnNivUXErrMapRead->click();
+    const std::vector<quint8> stored = MapBytes(sim.server, true);
+    QTemporaryDir folder;
+    const QString name = WriteMapFile(folder, "NivUX Error Map", 1);
+    TMessageCatcher catcher;
+    catcher.answer = QMessageBox::Yes;
+    TFileDialogAnswer answer(name);
+    const int powerUps = PowerUps(sim.server);
+    // Nothing is sent before the question; then 2 banks of a select and 64 writes, then
+    // bank 10's select and registers 0 to 5.
+    sim.server.clearExchangeLog();
+    LoseReplyTo(sim.server, 2 * 65 + 1 + 6);
+    w.btnErroMapLoadFile->click();
+
+    QVERIFY(!CommandsSent(sim.server, "Ws").contains(QStringLiteral("Ws183:072")));  // no key, no save
+    QCOMPARE(PowerUps(sim.server), powerUps + 1);
+    QCOMPARE(MapBytes(sim.server, false), stored);
+    QCOMPARE(catcher.texts.size(), 1);
+    const QStringList lines = catcher.texts.first().split("\r\n");
+    QVERIFY2(
+        lines.first().startsWith(QLatin1String("Loading the error map failed: bank 10, register 5 could not "
+                                               "be written")),
+        qPrintable(lines.first()));
+    QCOMPARE(lines.at(1), QStringLiteral("Written: banks 8, 9."));
+    QCOMPARE(lines.at(2), QStringLiteral("Not written: banks 10 to 15, the save to non-volatile memory."));
+    QCOMPARE(lines.at(3),
+             QStringLiteral("The encoder was restarted and runs its saved error map as before."));
+    const TRecordRow record = LatestRecord(sim);
+    QCOMPARE(record.Operation, RecordOperationName(TRecordOperation::ErrorMapLoad));
+    QCOMPARE(record.Outcome, QStringLiteral("failed"));
+    QCOMPARE(record.Message, catcher.texts.first());
+    QCOMPARE(record.After.value("written").toString(), QStringLiteral("banks 8, 9"));
   }
 
   // Bytes of an 8-bit map never go into the 16-bit map of family 3.

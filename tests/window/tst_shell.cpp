@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -35,6 +37,21 @@ QPalette DarkPalette() {
     dark.setColor(role, text);
   return dark;
 }
+
+// Counts the paint events of the widget it filters.
+class TPaintCounter : public QObject {
+ public:
+  explicit TPaintCounter(int &count) : Count(count) {}
+
+ protected:
+  bool eventFilter(QObject *, QEvent *event) override {
+    if (event->type() == QEvent::Paint) ++Count;
+    return false;
+  }
+
+ private:
+  int &Count;
+};
 
 }  // namespace
 
@@ -211,6 +228,55 @@ class TestShell : public QObject {
     QVERIFY(bar);
     QCOMPARE(bar->rowCount(), 1);
     for (int index = 0; index < 3; ++index) QCOMPARE(bar->tabPlace(index), bar->tabRect(index));
+  }
+
+  // A message too long for the screen scrolls inside a box that fits it; a short one
+  // is a plain box.
+  void longMessagesScrollInABoxThatFits_data() {
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<bool>("scrolls");
+    QTest::newRow("a few lines") << 3 << false;
+    QTest::newRow("many lines") << 400 << true;
+  }
+  void longMessagesScrollInABoxThatFits() {
+    QFETCH(int, lines);
+    QFETCH(bool, scrolls);
+    QWidget parent;
+    QStringList text;
+    for (int line = 0; line < lines; ++line)
+      text << QStringLiteral("Convert Error at line %1: 48;0;6A").arg(line);
+    bool scrolled = false;
+    QRect box;
+    QTimer::singleShot(50, &parent, [&] {
+      auto *shown = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+      QVERIFY(shown);
+      scrolled = shown->findChild<QScrollArea *>(QStringLiteral("UserMessageScroll")) != nullptr;
+      box = shown->frameGeometry();
+      shown->done(QMessageBox::Ok);
+    });
+    ShowUserMessage(&parent, text.join(QStringLiteral("\r\n")));
+    QCOMPARE(scrolled, scrolls);
+    QVERIFY2(QGuiApplication::primaryScreen()->availableGeometry().contains(box),
+             qPrintable(QStringLiteral("%1 x %2").arg(box.width()).arg(box.height())));
+  }
+
+  // Many progress steps in a row draw the label once, not once a step.
+  void progressIsDrawnAtMostEvery100Ms() {
+    TMainForm window;
+    window.initTimer->stop();
+    TLabel label;
+    label.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&label));
+    int painted = 0;
+    TPaintCounter counter(painted);
+    label.installEventFilter(&counter);
+    for (int line = 1; line <= 1000; ++line)
+      window.ShowProgress(&label, QStringLiteral("Reading Line %1").arg(line));
+    QCOMPARE(label.text(), QStringLiteral("Reading Line 1000"));
+    QVERIFY2(painted <= 2, qPrintable(QString::number(painted)));
+    QTest::qWait(120);
+    window.ShowProgress(&label, QStringLiteral("Writing Bank 48"));
+    QVERIFY(painted >= 2);
   }
 };
 

@@ -1,13 +1,16 @@
 // The "User mem" page against the simulator, whose data sheet names banks 48 to 55:
-// the single byte, the bulk save and load through the file dialogs, and the
-// destructive test with its question, progress and verify reports.
+// the single byte, the bulk save and load through the file dialogs (a file checked
+// whole before anything is sent, and what a failure part way leaves, with the wire
+// log), and the destructive test with its question, progress and verify reports.
 
 #include "FileDialogAnswer.h"
+#include "RecordRows.h"
 #include "SimulatedWindow.h"
 #include "logic/Colors.h"
 #include "operations/SimInspection.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QProgressBar>
 #include <QPushButton>
@@ -68,6 +71,18 @@ bool UserMemoryTouched(const sim::PtyServer &server) {
 }
 
 const QString WrittenAll = QStringLiteral("Sucessfully written banks: 48, 49, 50, 51, 52, 53, 54, 55, ");
+const QString LoadErrors =
+    QStringLiteral("Errors were encountered during loading / writting user memory data:\r\n");
+const QString NothingWritten = QStringLiteral("Nothing was written to the encoder.");
+
+// Every user bank whole, each byte 1: no bank is read before the writes.
+QByteArray WholeBanksFile() {
+  QByteArray content;
+  for (int bank = 48; bank <= 55; ++bank)
+    for (int address = 0; address < 64; ++address)
+      content += QByteArray::number(bank) + ';' + QByteArray::number(address) + ";1\r\n";
+  return content;
+}
 
 }  // namespace
 
@@ -159,7 +174,8 @@ class TestUserMemPage : public QObject {
     QCOMPARE(sim.window.lblUserMemVerifyStatus->text(), QStringLiteral("Verify OK"));
   }
 
-  // Saved, erased, loaded back: the header lines are reported and every bank returns.
+  // Saved, erased, loaded back: the file's own header lines are no errors, the question
+  // names what is written, and every bank returns byte for byte.
   void saveThenLoadRoundTrip() {
     TSimulatedWindow sim("nivux");
     OpenUserMemPage(sim);
@@ -172,54 +188,106 @@ class TestUserMemPage : public QObject {
       w.btnUserMemSaveFile->click();
       QCOMPARE(dialog.titles, QStringList{"Save user memmory data"});
       QVERIFY(messages.texts.isEmpty());
-      QCOMPARE(w.lblUserMemBulkStatus->text(), QStringLiteral("Reading finished."));
+      QCOMPARE(w.lblUserMemBulkStatus->text(),
+               "Reading finished.\r\nSaved to " + QDir::toNativeSeparators(name));
     }
     QFile file(name);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    const QList<QByteArray> lines = file.readAll().split('\n');
+    const QByteArray saved = file.readAll();
+    const QList<QByteArray> lines = saved.split('\n');
     QCOMPARE(lines.size(), 2 + 8 * 64 + 1);
     QVERIFY(lines.at(0).startsWith("NivUX user memory;Serial: "));
     QCOMPARE(lines.at(2), QByteArray("48;0;48\r"));
 
     EraseUserBanks(sim);
-    TFileDialogAnswer dialog(name);
-    TMessageCatcher messages;
-    w.btnUserMemLoadFile->click();
+    {
+      TFileDialogAnswer dialog(name);
+      TMessageCatcher messages;
+      messages.answer = QMessageBox::Yes;
+      w.btnUserMemLoadFile->click();
 
-    QCOMPARE(dialog.titles, QStringList{"Load user memmory data"});
-    QCOMPARE(messages.texts.size(), 2);
-    QCOMPARE(messages.texts.at(0),
-             QStringLiteral("Errors were encountered during loading / writting user memory data:\r\n"
-                            "Ignoring data at line 1: ") +
-                 QString::fromLatin1(lines.at(0).chopped(1)) +
-                 QStringLiteral("\r\nConvert Error at line 2: Bank;Address;Value\r\n"));
-    QCOMPARE(messages.texts.at(1), WrittenAll);
-    QCOMPARE(w.lblUserMemBulkStatus->text(), QStringLiteral("Write finished."));
+      QCOMPARE(dialog.titles, QStringList{"Load user memmory data"});
+      QCOMPARE(messages.questions.size(), 1);
+      QVERIFY2(
+          messages.questions.first().startsWith("Write the 512 values of " + QDir::toNativeSeparators(name) +
+                                                " to the user memory of the encoder (banks 48 to 55)"),
+          qPrintable(messages.questions.first()));
+      QCOMPARE(messages.texts, QStringList{WrittenAll});
+      QCOMPARE(w.lblUserMemBulkStatus->text(), QStringLiteral("Write finished."));
+    }
+    const std::vector<TRecordRow> records = RecordRows(sim);
+    QCOMPARE(records.size(), std::size_t(1));
+    const TRecordRow &load = records.front();
+    QCOMPARE(load.Operation, RecordOperationName(TRecordOperation::UserMemoryLoad));
+    QCOMPARE(load.Outcome, QStringLiteral("done"));
+    QCOMPARE(load.Message, WrittenAll);
+    QCOMPARE(load.Parameters.value("file").toString(), QDir::toNativeSeparators(name));
+    QCOMPARE(load.Parameters.value("banks").toString(), QStringLiteral("banks 48 to 55"));
+    QCOMPARE(load.Parameters.value("values").toInt(), 512);
+    QCOMPARE(load.After.value("written").toString(), QStringLiteral("banks 48 to 55"));
+    QCOMPARE(load.After.value("differing bytes").toInt(), 0);
     for (int bank = 48; bank <= 55; ++bank)
       QCOMPARE(EncoderBank(sim.server, bank, true), Filled(quint8(bank)));
+
+    // Saved again from the loaded encoder, the file is the same byte for byte.
+    {
+      TFileDialogAnswer again(sim.linkDirectory.filePath("again.csv"));
+      w.btnUserMemSaveFile->click();
+    }
+    QFile again(sim.linkDirectory.filePath("again.csv"));
+    QVERIFY(again.open(QIODevice::ReadOnly));
+    QCOMPARE(again.readAll(), saved);
   }
 
-  // Lines in any order, an address that does not exist, and a buffer left over from
-  // before: each bank is written once, from zeros, and nothing lands elsewhere.
-  void loadWritesEachBankOnceFromZeros() {
+  // One mistyped value in a saved file: that line is named, and nothing at all reaches
+  // the encoder; no question, no save.
+  void oneBadLineWritesNothing() {
     TSimulatedWindow sim("nivux");
     OpenUserMemPage(sim);
     FillUserBanks(sim);
-    const QString name = sim.linkDirectory.filePath("sorted.csv");
-    WriteFile(name, "49;1;5\r\n48;0;7\r\n49;0;6\r\n48;64;1\r\n");
-    WriteBuffer.fill(0xEE);
+    const QString name = sim.linkDirectory.filePath("mistyped.csv");
+    QByteArray content = "NivUX user memory;Serial: 7K3M2Q\r\nBank;Address;Value\r\n";
+    for (int bank = 48; bank <= 49; ++bank)
+      for (int address = 0; address < 64; ++address)
+        content += QByteArray::number(bank) + ';' + QByteArray::number(address) + ";1\r\n";
+    content.replace("\n49;10;1\r", "\n49;10;6A\r");
+    WriteFile(name, content);
     sim.server.clearExchangeLog();
     TFileDialogAnswer dialog(name);
     TMessageCatcher messages;
+    messages.answer = QMessageBox::Yes;
 
     sim.window.btnUserMemLoadFileClick();
 
     QCOMPARE(messages.texts,
-             (QStringList{"Errors were encountered during loading / writting user memory data:\r\n"
-                          "Address out of allowed range at line 4: 48;64;1\r\n",
-                          "Sucessfully written banks: 48, 49, "}));
+             QStringList{LoadErrors + "Convert Error at line 77: 49;10;6A\r\n" + NothingWritten});
+    QVERIFY(messages.questions.isEmpty());
+    QCOMPARE(CommandsSent(sim.server), QStringList());
+    QCOMPARE(sim.window.lblUserMemBulkStatus->text(), NothingWritten);
+    QCOMPARE(LatestRecord(sim).Outcome, QStringLiteral("refused"));
+    QCOMPARE(LatestRecord(sim).Message, messages.texts.first());
+  }
+
+  // A file that names some bytes of a bank: the others keep what the encoder holds.
+  void aPartialFileKeepsTheOtherBytes() {
+    TSimulatedWindow sim("nivux");
+    OpenUserMemPage(sim);
+    FillUserBanks(sim);
+    const QString name = sim.linkDirectory.filePath("partial.csv");
+    WriteFile(name, "49;1;5\r\n48;0;7\r\n49;0;6\r\n\r\n");  // a blank line at the end, as editors add
+    sim.server.clearExchangeLog();
+    TFileDialogAnswer dialog(name);
+    TMessageCatcher messages;
+    messages.answer = QMessageBox::Yes;
+
+    sim.window.btnUserMemLoadFileClick();
+
+    QCOMPARE(messages.questions.size(), 1);
+    QVERIFY(messages.questions.first().contains(QLatin1String("Write the 3 values of ")));
+    QVERIFY(messages.questions.first().contains(QLatin1String("keep their present values")));
+    QCOMPARE(messages.texts, QStringList{"Sucessfully written banks: 48, 49, "});
     QCOMPARE(CommandsSent(sim.server, "Wcn").size(), 2);
-    TBiSS_bank bank48{}, bank49{};
+    TBiSS_bank bank48 = Filled(48), bank49 = Filled(49);
     bank48[0] = 7;
     bank49[0] = 6;
     bank49[1] = 5;
@@ -228,16 +296,81 @@ class TestUserMemPage : public QObject {
     QCOMPARE(EncoderBank(sim.server, 50, true), Filled(50));
   }
 
-  // Unplugged while writing: the failure is reported and the next tick goes back to
-  // looking for the interface.
+  // Files that are no user-memory data send nothing: refused at once with one line, or
+  // with the first of their faulty lines.
+  void filesWithoutGoodDataSendNothing_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("message");
+    QByteArray recording = "Time [ms];MT;ST;Error;Warning;CRC;Status;Temperature\r\n";
+    for (int line = 0; line < 42000; ++line)
+      recording += QByteArray::number(line) + ";0;" + QByteArray::number(line * 7) + ";0;0;0;0x00;36.5\r\n";
+    QTest::newRow("a recording of 42,000 lines")
+        << recording
+        << LoadErrors +
+               "This is not a user-memory file: its data lines hold no Bank;Address;Value, line 1 reads: "
+               "Time [ms];MT;ST;Error;Warning;CRC;Status;Temperature\r\n" +
+               NothingWritten;
+    QTest::newRow("empty") << QByteArray()
+                           << LoadErrors + "The file holds no user-memory data.\r\n" + NothingWritten;
+    QByteArray invalid;
+    for (int line = 1; line <= 30; ++line) invalid += "48;x;" + QByteArray::number(line) + "\r\n";
+    QString first20;
+    for (int line = 1; line <= 20; ++line)
+      first20 += QStringLiteral("Convert Error at line %1: 48;x;%1\r\n").arg(line);
+    QTest::newRow("wholly invalid") << invalid
+                                    << LoadErrors + first20 + "... and 10 more\r\n" + NothingWritten;
+  }
+  void filesWithoutGoodDataSendNothing() {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    TSimulatedWindow sim("nivux");
+    OpenUserMemPage(sim);
+    const QString name = sim.linkDirectory.filePath("wrong.csv");
+    WriteFile(name, content);
+    sim.server.clearExchangeLog();
+    TFileDialogAnswer dialog(name);
+    TMessageCatcher messages;
+    messages.answer = QMessageBox::Yes;
+
+    sim.window.btnUserMemLoadFileClick();
+
+    QCOMPARE(messages.texts, QStringList{message});
+    QVERIFY(messages.questions.isEmpty());
+    QCOMPARE(CommandsSent(sim.server), QStringList());
+  }
+
+  // Line 1 names another encoder: the question names both, and a No writes nothing.
+  void aFileOfAnotherEncoderIsNamed() {
+    TSimulatedWindow sim("nivux");
+    OpenUserMemPage(sim);
+    const QString name = sim.linkDirectory.filePath("other.csv");
+    WriteFile(
+        name,
+        "NivUX user memory;Serial: 5D8W1C;Part: QD049-R06-MT12-ST19\r\nBank;Address;Value\r\n48;0;1\r\n");
+    sim.server.clearExchangeLog();
+    TFileDialogAnswer dialog(name);
+    TMessageCatcher messages;
+
+    sim.window.btnUserMemLoadFileClick();
+
+    QCOMPARE(messages.questions.size(), 1);
+    QVERIFY2(
+        messages.questions.first().startsWith(QLatin1String(
+            "The file was saved from another encoder:\r\nfile: part QD049-R06-MT12-ST19, serial 5D8W1C\r\n"
+            "connected: part QD049-R06-MT12-ST19, serial 7K3M2Q\r\n\r\nWrite the 1 value of ")),
+        qPrintable(messages.questions.first()));
+    QCOMPARE(CommandsSent(sim.server), QStringList());
+    QCOMPARE(LatestRecord(sim).Outcome, QStringLiteral("cancelled"));
+  }
+
+  // Unplugged while writing: nothing is saved, no restart is claimed, and the next tick
+  // goes back to looking for the interface.
   void unplugDuringTheLoad() {
     TSimulatedWindow sim("nivux");
     OpenUserMemPage(sim);
     TMainForm &w = sim.window;
     const QString name = sim.linkDirectory.filePath("load.csv");
-    QByteArray contents;
-    for (int bank = 48; bank <= 55; ++bank) contents += QByteArray::number(bank) + ";0;1\r\n";
-    WriteFile(name, contents);
+    WriteFile(name, WholeBanksFile());
     sim.setModel([&sim](sim::Model &m) {
       sim::Faults faults = m.faults();
       faults.unplugAfterExchanges = unsigned(sim.server.exchanges()) + 3 * 66;
@@ -245,15 +378,74 @@ class TestUserMemPage : public QObject {
     });
     TFileDialogAnswer dialog(name);
     TMessageCatcher messages;
+    messages.answer = QMessageBox::Yes;
 
     w.btnUserMemLoadFileClick();
 
-    QCOMPARE(messages.texts.size(), 2);
-    QVERIFY(messages.texts.at(0).contains(QLatin1String("Bank select error! Process terminated.\r\n")));
-    QCOMPARE(messages.texts.at(1), QStringLiteral("Sucessfully written banks: 48, 49, 50, "));
+    QCOMPARE(messages.texts.size(), 1);
+    const QStringList lines = messages.texts.first().split("\r\n");
+    QVERIFY2(lines.at(0).startsWith(QLatin1String("Loading the user memory failed: USB Comm Err")),
+             qPrintable(lines.at(0)));
+    QCOMPARE(lines.at(1), QStringLiteral("Written: banks 48 to 50."));
+    QCOMPARE(lines.at(2), QStringLiteral("Not written: banks 51 to 55, the save to non-volatile memory."));
+    QVERIFY(lines.at(3).startsWith(QLatin1String("The encoder could not be restarted")));
+    QCOMPARE(w.lblUserMemBulkStatus->text(), lines.at(0));
     QVERIFY(!w.EncoderConnected);
     w.LoopTimerTimer();
     QVERIFY(w.initTimer->isActive());
+  }
+
+  // A reply lost at the block write of bank 50: no save follows, the encoder is
+  // restarted and holds its saved user memory again, banks 48 and 49 included.
+  void aLostReplyLeavesTheSavedMemory() {
+    TSimulatedWindow sim("nivux");
+    OpenUserMemPage(sim);
+    FillUserBanks(sim);
+    const QString name = sim.linkDirectory.filePath("load.csv");
+    WriteFile(name, WholeBanksFile());
+    sim.server.clearExchangeLog();
+    LoseReplyTo(sim.server, 2 * 66 + 66);  // bank 50's commit; nothing is sent before the question
+    const int powerUps = PowerUps(sim.server);
+    TFileDialogAnswer dialog(name);
+    TMessageCatcher messages;
+    messages.answer = QMessageBox::Yes;
+
+    sim.window.btnUserMemLoadFileClick();
+
+    QVERIFY(!CommandsSent(sim.server, "Ws").contains(QStringLiteral("Ws117:073")));
+    QCOMPARE(PowerUps(sim.server), powerUps + 1);
+    for (int bank = 48; bank <= 50; ++bank) QCOMPARE(EncoderBank(sim.server, bank), Filled(quint8(bank)));
+    QCOMPARE(messages.texts.size(), 1);
+    const QStringList lines = messages.texts.first().split("\r\n");
+    QCOMPARE(lines.at(1), QStringLiteral("Written: banks 48, 49."));
+    QCOMPARE(lines.at(2), QStringLiteral("Not written: banks 50 to 55, the save to non-volatile memory."));
+    QCOMPARE(lines.at(3),
+             QStringLiteral("The encoder was restarted and runs its saved user memory as before."));
+    const TRecordRow record = LatestRecord(sim);
+    QCOMPARE(record.Outcome, QStringLiteral("failed"));
+    QCOMPARE(record.Message, messages.texts.first());
+    QCOMPARE(record.After.value("written").toString(), QStringLiteral("banks 48, 49"));
+  }
+
+  // A cell that does not keep its byte: the load is saved, and the read-back names it.
+  void readBackNamesAByteThatDiffers() {
+    sim::Faults faults;
+    faults.stuckCellBank = 50;
+    faults.stuckCellAddress = 9;
+    TSimulatedWindow sim("nivux", faults);
+    OpenUserMemPage(sim);
+    const QString name = sim.linkDirectory.filePath("load.csv");
+    WriteFile(name, "50;9;18\r\n");
+    TFileDialogAnswer dialog(name);
+    TMessageCatcher messages;
+    messages.answer = QMessageBox::Yes;
+
+    sim.window.btnUserMemLoadFileClick();
+
+    QCOMPARE(messages.texts, QStringList{"Written and saved: bank 50. Read back, 1 byte differs:\r\n"
+                                         "Bank 50, address 9: written 18, read 255\r\n"});
+    QCOMPARE(sim.window.lblUserMemBulkStatus->text(),
+             QStringLiteral("Write finished; the read-back differs."));
   }
 
   // A data sheet that cannot be trusted is never written from: the test refuses.

@@ -71,10 +71,28 @@ TExit VerifyMap(TCommandRun &run, const TErrorMapLayout &layout, const std::vect
   return TExit::Done;
 }
 
-QStringList BankNames(const QList<quint8> &banks) {
-  QStringList names;
-  for (const quint8 bank : banks) names << QStringLiteral("bank %1").arg(bank);
-  return names;
+TErrorMapWriteSteps MapWriteSteps(TCommandRun &run, const TErrorMapLayout &layout) {
+  return {.Restart = {.Wait = [](quint32 ms) { QThread::msleep(ms); }, .Supply = SwitchSupply},
+          .BankStarting = BankProgress(run, layout, QStringLiteral("Writing bank %1")),
+          .Saving = [&run] { run.Progress.show(QStringLiteral("Saving to non-volatile memory")); }};
+}
+
+// A map write that did not end saved: what was written, and the state it left.
+TExit FailMapWrite(TCommandRun &run, const QString &operation, const TErrorMapWrite &write) {
+  TWriteFailure failure{
+      .Operation = operation,
+      .Reason = write.Reason,
+      .Written = write.Written.isEmpty() ? QStringList() : QStringList{BanksText(write.Written)},
+      .NotWritten = write.NotWritten.isEmpty() ? QStringList() : QStringList{BanksText(write.NotWritten)},
+      .Left = TEncoderLeft::Unchanged,
+      .SavedData = QStringLiteral("saved error map")};
+  if (write.End == TErrorMapWriteEnd::SaveUnconfirmed) {
+    failure.Left = TEncoderLeft::SaveUnconfirmed;
+  } else if (write.End != TErrorMapWriteEnd::NotWritable) {
+    failure.NotWritten << QStringLiteral("the save");
+    failure.Left = write.Restarted ? TEncoderLeft::Restarted : TEncoderLeft::NotRestarted;
+  }
+  return FailWrite(run, failure);
 }
 
 // The checks every map write makes before its first register: the family, the
@@ -126,31 +144,15 @@ TExit RunErrorMapLoad(TCommandRun &run) {
         TExit::FileProblem,
         QStringLiteral("%1 cannot be loaded; nothing was written:\n").arg(fileName) + file.Errors);
   // Told before the flag is asked for, as the window puts it into its question.
-  if (const QString warning = ErrorMapOriginWarning(file, run.encoder().Identity()); !warning.isEmpty())
+  if (const QString warning = OtherEncoderWarning(file.Origin, run.encoder().Identity()); !warning.isEmpty())
     run.Out.note(QString(warning).replace(QLatin1String("\r\n"), QLatin1String("\n")));
   if (const TExit checked = CheckMapWrite(run, operation, QStringLiteral("the encoder's error map"));
       checked != TExit::Done)
     return checked;
 
-  const TErrorMapLoadSteps steps{
-      .Wait = [](quint32 ms) { QThread::msleep(ms); },
-      .BankStarting = BankProgress(run, *layout, QStringLiteral("Writing bank %1")),
-      .Saving = [&run] { run.Progress.show(QStringLiteral("Saving to non-volatile memory")); }};
-  const TErrorMapLoad load = LoadErrorMap(*layout, file.Bytes, steps);
+  const TErrorMapWrite write = LoadErrorMap(*layout, file.Bytes, MapWriteSteps(run, *layout));
   run.Progress.finish();
-  if (!load.Saved) {
-    QList<quint8> notWritten;
-    for (int index = 0; index < layout->Banks; ++index)
-      if (!load.WrittenBanks.contains(layout->bank(index))) notWritten << layout->bank(index);
-    QStringList missing = BankNames(notWritten);
-    if (load.Written) missing << QStringLiteral("the save");
-    return FailWrite(run, {.Operation = operation,
-                           .Reason = load.Errors,
-                           .Written = BankNames(load.WrittenBanks),
-                           .NotWritten = missing,
-                           .Left = TEncoderLeft::NotSaved,
-                           .SavedData = {}});
-  }
+  if (write.End != TErrorMapWriteEnd::Saved) return FailMapWrite(run, operation, write);
   return VerifyMap(run, *layout, file.Bytes, operation);
 }
 
@@ -163,14 +165,8 @@ TExit RunErrorMapZero(TCommandRun &run) {
           CheckMapWrite(run, operation, QStringLiteral("the encoder's error map with zeros"));
       checked != TExit::Done)
     return checked;
-  const bool zeroed = ZeroErrorMap(*layout, BankProgress(run, *layout, QStringLiteral("Writing bank %1")));
+  const TErrorMapWrite write = ZeroErrorMap(*layout, MapWriteSteps(run, *layout));
   run.Progress.finish();
-  if (!zeroed)
-    return FailWrite(run, {.Operation = operation,
-                           .Reason = CommErrorText,
-                           .Written = {},
-                           .NotWritten = {QStringLiteral("the zero map")},
-                           .Left = TEncoderLeft::NotSaved,
-                           .SavedData = {}});
+  if (write.End != TErrorMapWriteEnd::Saved) return FailMapWrite(run, operation, write);
   return VerifyMap(run, *layout, std::vector<qint8>(std::size_t(layout->points()), 0), operation);
 }

@@ -50,26 +50,26 @@ TExit ZeroPresetFailure(TCommandRun &run, const TZeroPresetResult &result) {
       return Refuse(run, result.Refusal);
     case TZeroPresetEnd::MultiturnPresetFailed:
       return FailWrite(run, {.Operation = operation,
-                             .Reason = CommErrorText,
+                             .Reason = result.Reason,
                              .Written = {},
                              .NotWritten = {counter, zero},
                              .Left = TEncoderLeft::Unchanged});
     case TZeroPresetEnd::WriteFailed:
-      if (result.Write == TChangeOutcome::Done)
-        return run.Out.fail(TExit::Failed,
-                            QStringLiteral("The zero preset wrote and saved the new zero position "
-                                           "and restarted the encoder, but reading it back failed: ") +
-                                CommErrorText);
-      return FailWrite(
-          run, {.Operation = operation,
-                .Reason = CommErrorText,
-                .Written = MultiturnBits > 0 ? QStringList{counter + QStringLiteral(" (0)")} : QStringList(),
-                .NotWritten = {zero},
-                .Left = EncoderLeftAfter(result.Write),
-                .SavedData = QStringLiteral("saved configuration")});
+      return FailWrite(run, {.Operation = operation,
+                             .Reason = result.Reason,
+                             .Written = result.CounterPreset ? QStringList{counter + QStringLiteral(" (0)")}
+                                                             : QStringList(),
+                             .NotWritten = {zero},
+                             .Left = EncoderLeftAfter(result.Write),
+                             .SavedData = QStringLiteral("saved configuration")});
+    case TZeroPresetEnd::ReadBackFailed:
+      return run.Out.fail(TExit::Failed,
+                          QStringLiteral("The zero preset wrote and saved the new zero position "
+                                         "and restarted the encoder, but reading it back failed: ") +
+                              result.Reason);
     case TZeroPresetEnd::SecondMultiturnPresetFailed:
       return FailWrite(run, {.Operation = operation,
-                             .Reason = CommErrorText,
+                             .Reason = result.Reason,
                              .Written = {zero},
                              .NotWritten = {counter + QStringLiteral(" after the restart")},
                              .Left = TEncoderLeft::Saved});

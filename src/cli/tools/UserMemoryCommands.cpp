@@ -4,11 +4,14 @@
 #include "cli/Handlers.h"
 #include "cli/Output.h"
 #include "cli/Progress.h"
+#include "logic/LoadedFile.h"
 #include "logic/tools/BankFiles.h"
+#include "logic/tools/UserMemoryFile.h"
 #include "operations/tools/UserMemoryOperations.h"
 
 #include <QBuffer>
 #include <QRandomGenerator>
+#include <QThread>
 
 namespace {
 
@@ -28,14 +31,6 @@ std::optional<TUserBanks> UserBanks(TCommandRun &run, bool writes, TExit &status
   if (refusal.isEmpty()) return banks;
   status = run.Out.fail(TExit::Failed, refusal);
   return std::nullopt;
-}
-
-// Lines 1 and 2 as the save writes them: the heading with the encoder's identity, and
-// the columns. The loader counts them among the faulty lines; they are no fault.
-bool IsHeaderLine(int number, const QByteArray &line) {
-  const QList<QByteArray> header = BankFileHeader(TBankFileKind::UserMemory, {}).split('\n');
-  if (number == 1) return line.startsWith(header[0].left(header[0].indexOf(';') + 1));
-  return number == 2 && line + '\r' == header[1];
 }
 
 QStringList BankNames(const QList<int> &banks) {
@@ -85,60 +80,57 @@ TExit RunUserMemoryLoad(TCommandRun &run) {
   if (!content) return status;
 
   // The whole file is checked before the first bank is written.
-  TUserMemoryLoad load(*banks);
-  QList<QByteArray> lines = content->split('\n');
-  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-  for (int number = 1; number <= lines.size(); ++number) {
-    QByteArray line = lines[number - 1];
-    while (line.endsWith('\r')) line.chop(1);
-    if (!IsHeaderLine(number, line)) load.addLine(number, QString::fromLatin1(line));
-  }
-  if (!load.errors().isEmpty())
-    return run.Out.fail(
-        TExit::FileProblem,
-        QStringLiteral("%1 has lines that cannot be loaded; nothing was written:\n").arg(fileName) +
-            load.errors());
-  if (load.images().empty())
+  const TUserMemoryFileContent file = ParseUserMemoryFile(LoadedFileLines(*content), *banks);
+  if (!file.Errors.isEmpty())
     return run.Out.fail(TExit::FileProblem,
-                        QStringLiteral("%1 holds no user-memory lines; nothing was written.").arg(fileName));
+                        QStringLiteral("%1 cannot be loaded; nothing was written:\n").arg(fileName) +
+                            QString(file.Errors).replace(QLatin1String("\r\n"), QLatin1String("\n")));
 
-  const int count = int(load.images().size());
+  const int count = int(file.Banks.size());
   int started = 0;
-  const TUserBanksWrite result = WriteUserBanks(load.images(), [&](int bank) {
-    run.Progress.show(QStringLiteral("Writing bank %1").arg(bank), ++started, count);
-  });
+  const TUserMemoryLoadSteps steps{
+      .Restart = {.Wait = [](quint32 ms) { QThread::msleep(ms); }, .Supply = SwitchSupply},
+      .BankReading = {},
+      .BankWriting =
+          [&](int bank) { run.Progress.show(QStringLiteral("Writing bank %1").arg(bank), ++started, count); },
+      .Saving = [&run] { run.Progress.show(QStringLiteral("Saving to non-volatile memory")); }};
+  const TUserMemoryLoad load = LoadUserMemory(file.Banks, steps);
   run.Progress.finish();
-  QList<int> notWritten;
-  for (const auto &[bank, image] : load.images())
-    if (!result.Written.contains(bank)) notWritten << bank;
-  // The save follows a failed bank too; its own failures are the lines it adds.
-  const bool saveFailed = result.Errors.contains(QLatin1String("Save to flash"));
-  if (!result.Errors.isEmpty())
-    return FailWrite(run, {.Operation = operation,
-                           .Reason = result.Errors,
-                           .Written = BankNames(result.Written),
-                           .NotWritten = BankNames(notWritten),
-                           .Left = saveFailed ? TEncoderLeft::NotSaved : TEncoderLeft::Saved,
-                           .SavedData = {}});
+  TWriteFailure failure{.Operation = operation,
+                        .Reason = load.Reason,
+                        .Written = BankNames(load.Written),
+                        .NotWritten = BankNames(load.NotWritten),
+                        .Left = TEncoderLeft::Unchanged,
+                        .SavedData = QStringLiteral("saved user memory")};
+  switch (load.End) {
+    case TUserLoadEnd::Saved:
+      break;
+    case TUserLoadEnd::ReadFailed:
+      return FailWrite(run, failure);
+    case TUserLoadEnd::WriteFailed:
+    case TUserLoadEnd::SaveNotSent:
+      failure.NotWritten << QStringLiteral("the save");
+      failure.Left = load.Restarted ? TEncoderLeft::Restarted : TEncoderLeft::NotRestarted;
+      return FailWrite(run, failure);
+    case TUserLoadEnd::SaveUnconfirmed:
+      failure.Left = TEncoderLeft::SaveUnconfirmed;
+      return FailWrite(run, failure);
+    case TUserLoadEnd::ReadBackFailed:
+      return run.Out.fail(TExit::Failed, QStringLiteral("The user memory was written and saved, but it could "
+                                                        "not be read back: %1")
+                                             .arg(load.Reason));
+  }
 
   // Nothing is reported written that was not read back.
   QList<int> differing;
-  for (const auto &[bank, image] : load.images()) {
-    TBiSS_bank stored{};
-    if (!ReadBank(quint8(bank), stored))
-      return run.Out.fail(TExit::Failed,
-                          QStringLiteral("The user memory was written and saved, but bank %1 could "
-                                         "not be read back: %2")
-                              .arg(bank)
-                              .arg(CommErrorText));
-    if (stored != image) differing << bank;
-  }
+  for (const TByteDifference &byte : load.Differences)
+    if (!differing.contains(byte.Bank)) differing << byte.Bank;
   run.Out.print(TRecord(QStringLiteral("user-memory"))
                     .add(QStringLiteral("file"), fileName)
-                    .add(QStringLiteral("written"), JsonTexts(BankNames(result.Written)))
+                    .add(QStringLiteral("written"), JsonTexts(BankNames(load.Written)))
                     .add(QStringLiteral("differing"), JsonTexts(BankNames(differing)))
                     .text(QStringLiteral("Written and saved: %1")
-                              .arg(BankNames(result.Written).join(QStringLiteral(", ")))));
+                              .arg(BankNames(load.Written).join(QStringLiteral(", ")))));
   if (!differing.isEmpty())
     return run.Out.fail(TExit::Failed,
                         QStringLiteral("Verify failed: %1 read back other values than written.")

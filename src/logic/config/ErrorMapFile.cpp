@@ -1,7 +1,11 @@
 #include "logic/config/ErrorMapFile.h"
 
+#include "logic/LoadedFile.h"
 #include "logic/TextHelpers.h"
+#include "logic/WriteFailure.h"
 #include "logic/config/ErrorMap.h"
+
+#include <QDir>
 
 #include <map>
 #include <optional>
@@ -10,12 +14,10 @@ namespace {
 
 const QString Heading1 = QStringLiteral("NivUX Error Map");
 const QString Heading2 = QStringLiteral("Point;Value");
-const QString SerialField = QStringLiteral("Serial: ");
-const QString PartField = QStringLiteral("Part: ");
 const QByteArray LineEnd = QByteArrayLiteral("\r\n");
 
 QString LineMessage(const QString &message, int number, const QString &line) {
-  return QStringLiteral("%1 at line %2: %3\r\n").arg(message).arg(number).arg(line);
+  return QStringLiteral("%1 at line %2: %3\r\n").arg(message).arg(number).arg(QuotedLine(line));
 }
 
 // The messages of a data line, as the map's file format has always worded them.
@@ -26,17 +28,19 @@ QString ConvertError(int number, const QString &line) {
   return LineMessage(QStringLiteral("Convert Error"), number, line);
 }
 QString PointOutOfRange(int number, const QString &line) {
-  return QStringLiteral("Bank number out of allowed range at line %1): %2\r\n").arg(number).arg(line);
+  return QStringLiteral("Bank number out of allowed range at line %1): %2\r\n")
+      .arg(number)
+      .arg(QuotedLine(line));
 }
 QString ValueOutOfRange(int number, const QString &line) {
-  return QStringLiteral("Point value out of range at line %1): %2\r\n").arg(number).arg(line);
+  return QStringLiteral("Point value out of range at line %1): %2\r\n").arg(number).arg(QuotedLine(line));
 }
 QString PointRepeated(int number, const QString &line, qint64 point, int first) {
   return QStringLiteral("Point %1 given again at line %2 (first at line %3): %4\r\n")
       .arg(point)
       .arg(number)
       .arg(first)
-      .arg(line);
+      .arg(QuotedLine(line));
 }
 
 struct TDataLine {
@@ -45,22 +49,28 @@ struct TDataLine {
   qint64 Value = 0;
 };
 
-// Line 1's field that begins with name, without the name; empty when there is none.
-QString HeaderField(const QString &line, const QString &name) {
-  for (const QString &field : line.split(QChar(';')))
-    if (field.startsWith(name)) return field.mid(name.size()).trimmed();
-  return {};
-}
-
-// Accepted when unwrapping the bytes the values stand for gives the values back; a
-// message for every point where it does not.
+// Accepted when unwrapping the bytes the values stand for gives the values back. The
+// unwrapping goes from point to point, so each value is checked as the unwrapping
+// would reach it from the good value before it (from the start for the first point):
+// a value that breaks the rule is named, and the values after it are named only when
+// they break it on their own. When no value breaks it, every value was checked against
+// its neighbour, which is the unwrapping of the whole map.
 QString CheckValues(const std::vector<TDataLine> &points, std::vector<qint8> &bytes) {
   bytes.clear();
   for (const TDataLine &point : points) bytes.push_back(ErrorMapByte(point.Value));
-  const std::vector<qint32> unwrapped = UnwrapErrorMap(bytes);
   QString errors;
-  for (std::size_t p = 0; p < points.size(); ++p)
-    if (unwrapped[p] != points[p].Value) errors += ValueOutOfRange(points[p].Number, points[p].Text);
+  std::optional<std::size_t> lastGood;
+  for (std::size_t p = 0; p < points.size(); ++p) {
+    // The unwrapping of the good value's byte and this one, moved by the good value's
+    // offset; the unwrapping starts as if from a byte 0 of value 0.
+    const qint64 goodValue = lastGood ? points[*lastGood].Value : 0;
+    const qint8 goodByte = lastGood ? bytes[*lastGood] : qint8(0);
+    const qint64 reached = goodValue - goodByte + UnwrapErrorMap({goodByte, bytes[p]})[1];
+    if (reached == points[p].Value)
+      lastGood = p;
+    else
+      errors += ValueOutOfRange(points[p].Number, points[p].Text);
+  }
   return errors;
 }
 
@@ -78,14 +88,7 @@ QByteArray ErrorMapFileText(const TEncoderIdentity &identity, const TErrorMapLay
   return ErrorMapFileText(identity, ErrorMapValues(layout, banks));
 }
 
-QStringList ErrorMapFileLines(const QByteArray &content) {
-  QStringList lines = QString::fromLatin1(content).split(QChar('\n'));
-  // The line end of the last line leaves an empty text behind it, not a line.
-  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-  for (QString &line : lines)
-    if (line.endsWith(QChar('\r'))) line.chop(1);
-  return lines;
-}
+QStringList ErrorMapFileLines(const QByteArray &content) { return LoadedFileLines(content); }
 
 TErrorMapFileContent ParseErrorMapFile(const QStringList &lines, int pointCount,
                                        const std::function<void(int line)> &lineStarting) {
@@ -100,8 +103,7 @@ TErrorMapFileContent ParseErrorMapFile(const QStringList &lines, int pointCount,
         file.Errors = QStringLiteral("Can't find \"NivUX Error Map\" on Line 1!");
         return file;
       }
-      file.Serial = HeaderField(line, SerialField);
-      file.PartNumber = HeaderField(line, PartField);
+      file.Origin = FileOriginOf(line);
       continue;
     }
     if (number == 2) {
@@ -144,15 +146,14 @@ TErrorMapFileContent ParseErrorMapFile(const QStringList &lines, int pointCount,
   return file;
 }
 
-QString ErrorMapOriginWarning(const TErrorMapFileContent &file, const TEncoderIdentity &connected) {
-  const QString serial = QString::fromLatin1(IdentityFieldText(connected.Serial)).trimmed();
-  const QString part = QString::fromLatin1(IdentityFieldText(connected.PartNumber)).trimmed();
-  const bool otherSerial = !file.Serial.isEmpty() && file.Serial != serial;
-  const bool otherPart = !file.PartNumber.isEmpty() && file.PartNumber != part;
-  if (!otherSerial && !otherPart) return {};
-  return QStringLiteral(
-             "The file was saved from another encoder:\r\n"
-             "file: part %1, serial %2\r\n"
-             "connected: part %3, serial %4")
-      .arg(file.PartNumber, file.Serial, part, serial);
+QString ErrorMapLoadQuestion(const TErrorMapLayout &layout, const QString &fileName,
+                             const QString &originWarning) {
+  const QString warning = originWarning.isEmpty() ? QString() : originWarning + QStringLiteral("\r\n\r\n");
+  QList<int> banks;
+  for (int index = 0; index < layout.Banks; ++index) banks << layout.bank(index);
+  return warning + QStringLiteral(
+                       "Write the %1 values of %2 to the error map of the encoder (%3) and save them?\r\n"
+                       "The encoder's present error map will be overwritten!\r\nAre you sure?")
+                       .arg(layout.points())
+                       .arg(QDir::toNativeSeparators(fileName), BanksText(banks));
 }

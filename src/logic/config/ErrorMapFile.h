@@ -9,6 +9,10 @@
 // stores, and accepts the file only when unwrapping those bytes in point order gives
 // back the file's values: every map a save can write loads back byte for byte, and a
 // value no save could have written is refused.
+//
+// Each faulty line is named for its own fault, so one mistyped value names one line:
+// a value is checked against the nearest good value before it, not against the whole
+// unwrapped sequence.
 
 #include "logic/config/ErrorMap.h"
 #include "logic/tools/EncoderIdentity.h"
@@ -25,14 +29,13 @@ QByteArray ErrorMapFileText(const TEncoderIdentity &identity, const std::vector<
 QByteArray ErrorMapFileText(const TEncoderIdentity &identity, const TErrorMapLayout &layout,
                             const std::vector<TBiSS_bank> &banks);
 
-// The lines of a file's content, without their line ends (CR LF or LF).
+// The lines of a file's content as the load reads them (LoadedFileLines).
 QStringList ErrorMapFileLines(const QByteArray &content);
 
 struct TErrorMapFileContent {
   std::vector<qint8> Bytes;  // a byte per point, in point order, when Errors is empty
   QString Errors;            // one message per faulty line, each ended by CR LF
-  QString Serial;            // what line 1 names, empty where it names nothing
-  QString PartNumber;
+  TFileOrigin Origin;        // the encoder line 1 names
 };
 
 // Checks a file's lines for a map of pointCount points. Lines 1 and 2 must begin with
@@ -44,7 +47,7 @@ struct TErrorMapFileContent {
 TErrorMapFileContent ParseErrorMapFile(const QStringList &lines, int pointCount,
                                        const std::function<void(int line)> &lineStarting = {});
 
-// What tells the user that a file was saved from another encoder: the part and serial
-// texts of both where line 1 names one that differs from the connected encoder's.
-// Empty when line 1 names neither or both agree.
-QString ErrorMapOriginWarning(const TErrorMapFileContent &file, const TEncoderIdentity &connected);
+// The question before a load writes the file: which file, how many values, which banks
+// of the encoder, and originWarning (OtherEncoderWarning) first when there is one.
+QString ErrorMapLoadQuestion(const TErrorMapLayout &layout, const QString &fileName,
+                             const QString &originWarning);

@@ -23,3 +23,16 @@ QByteArray IdentityFieldText(const QString &text);
 // ";Serial: " ... ";Part: " ... ";Serial#: 0x" (8 upper-case hexadecimal digits)
 // ";DeviID: " ... ";ManufID: " ..., the fields that follow the heading of line 1.
 QByteArray IdentityFields(const TEncoderIdentity &identity);
+
+// The encoder line 1 of a loaded file names: the texts after "Serial: " and "Part: ";
+// empty where it names none (a file written by hand).
+struct TFileOrigin {
+  QString Serial;
+  QString PartNumber;
+};
+TFileOrigin FileOriginOf(const QString &line1);
+
+// What tells the user that a file was saved from another encoder: the part and serial
+// texts of both, where line 1 names a part or a serial that differs from the connected
+// encoder's. Empty when line 1 names neither or both agree.
+QString OtherEncoderWarning(const TFileOrigin &file, const TEncoderIdentity &connected);

@@ -64,3 +64,11 @@ QString VerifyFailedText(int bank, int address, int expected, int read) {
       .arg(expected)
       .arg(read);
 }
+
+QString ReadBackDifferenceText(int bank, int address, int written, int read) {
+  return QStringLiteral("Bank %1, address %2: written %3, read %4")
+      .arg(bank)
+      .arg(address)
+      .arg(written)
+      .arg(read);
+}

@@ -48,3 +48,7 @@ QString UserMemoryTestText(const TUserTestProgress &progress);
 
 // The first difference the test's verify found, in decimal.
 QString VerifyFailedText(int bank, int address, int expected, int read);
+
+// A byte that reads back other than it was written, after a load: "Bank 50, address 9:
+// written 18, read 255".
+QString ReadBackDifferenceText(int bank, int address, int written, int read);

@@ -1,34 +1,31 @@
 #include "operations/config/ErrorMapOperations.h"
 
 #include "link/EncoderCommands.h"
-
-#include <optional>
+#include "operations/Pause.h"
 
 namespace {
 
 constexpr quint32 SavePauseMs = 500;
 
-// Where a map write stopped: the bank, and the register, or none for the bank select.
-struct TWriteStop {
-  quint8 Bank = 0;
-  std::optional<quint8> Register;
-};
-
-// Writes the bytes bank by bank, one register write each in ascending order.
-std::optional<TWriteStop> WriteMapBanks(const TErrorMapLayout &layout, const std::vector<qint8> &bytes,
-                                        const TErrorMapBankStarting &bankStarting,
-                                        QList<quint8> *writtenBanks = nullptr) {
+// Writes the bytes bank by bank, one register write each in ascending order; false at
+// the first failed write, which write names.
+bool WriteMapBanks(const TErrorMapLayout &layout, const std::vector<qint8> &bytes,
+                   const TErrorMapBankStarting &bankStarting, TErrorMapWrite &write) {
+  for (int index = 0; index < layout.Banks; ++index) write.NotWritten << layout.bank(index);
   for (int index = 0; index < layout.Banks; ++index) {
     const quint8 bank = layout.bank(index);
     if (bankStarting) bankStarting(bank);
-    if (!SelectBank(bank)) return TWriteStop{bank, std::nullopt};
+    write.FailedBank = bank;
+    if (!SelectBank(bank)) return false;
     for (quint8 address = 0; address < 64; ++address) {
       const qint8 byte = bytes[std::size_t(index * 64 + address)];
-      if (!WriteRegister(address, quint8(byte))) return TWriteStop{bank, address};
+      write.FailedRegister = address;
+      if (!WriteRegister(address, quint8(byte))) return false;
     }
-    if (writtenBanks) *writtenBanks << bank;
+    write.FailedRegister.reset();
+    write.Written << write.NotWritten.takeFirst();
   }
-  return std::nullopt;
+  return true;
 }
 
 // Only the 8-bit layout is written: a byte per point, 64 to a bank.
@@ -36,6 +33,14 @@ bool Writable(const TErrorMapLayout &layout, std::size_t byteCount) {
   if (layout.eightBit() && byteCount == std::size_t(layout.points())) return true;
   CommErrorText = QStringLiteral("Only an 8-bit error map of %1 points can be written").arg(layout.points());
   return false;
+}
+
+// After a failure that left new banks in RAM: the encoder runs its stored map again.
+TErrorMapWrite Restart(TErrorMapWrite write, TErrorMapWriteEnd end, const TRestartSteps &steps) {
+  write.End = end;
+  write.Reason = CommErrorText;
+  write.Restarted = PowerCycleEncoder(steps.Supply);
+  return write;
 }
 
 }  // namespace
@@ -56,34 +61,32 @@ bool ReadErrorMap(const TErrorMapLayout &layout, TErrorMapRead &read,
   return true;
 }
 
-TErrorMapLoad LoadErrorMap(const TErrorMapLayout &layout, const std::vector<qint8> &bytes,
-                           const TErrorMapLoadSteps &steps) {
-  TErrorMapLoad load;
+TErrorMapWrite LoadErrorMap(const TErrorMapLayout &layout, const std::vector<qint8> &bytes,
+                            const TErrorMapWriteSteps &steps) {
+  TErrorMapWrite write;
   if (!Writable(layout, bytes.size())) {
-    load.Errors = CommErrorText + QStringLiteral("\r\n");
-    return load;
+    write.Reason = CommErrorText;
+    return write;
   }
-  if (const std::optional<TWriteStop> stop =
-          WriteMapBanks(layout, bytes, steps.BankStarting, &load.WrittenBanks)) {
-    load.Errors = stop->Register
-                      ? QStringLiteral("Bank %1, Register %2 write error! Process terminated.\r\n")
-                            .arg(stop->Bank)
-                            .arg(*stop->Register)
-                      : QStringLiteral("Bank %1 select error! Process terminated.\r\n").arg(stop->Bank);
-    return load;
-  }
-  load.Written = true;
+  if (!WriteMapBanks(layout, bytes, steps.BankStarting, write))
+    return Restart(write, TErrorMapWriteEnd::WriteFailed, steps.Restart);
   if (steps.Saving) steps.Saving();
-  steps.Wait(SavePauseMs);
-  SaveToNonVolatileCollecting(EncoderCommand::SaveConfiguration, load.Errors,
-                              [&] { steps.Wait(SavePauseMs); });
-  steps.Wait(SavePauseMs);
-  load.Saved = load.Errors.isEmpty();
-  return load;
+  Pause(steps.Restart.Wait, SavePauseMs);
+  switch (SaveToNonVolatile(EncoderCommand::SaveConfiguration)) {
+    case TSaveOutcome::Saved:
+      write.End = TErrorMapWriteEnd::Saved;
+      break;
+    case TSaveOutcome::NotSent:
+      return Restart(write, TErrorMapWriteEnd::SaveNotSent, steps.Restart);
+    case TSaveOutcome::Unconfirmed:
+      write.End = TErrorMapWriteEnd::SaveUnconfirmed;
+      write.Reason = CommErrorText;
+      break;
+  }
+  Pause(steps.Restart.Wait, SavePauseMs);
+  return write;
 }
 
-bool ZeroErrorMap(const TErrorMapLayout &layout, const TErrorMapBankStarting &bankStarting) {
-  const std::vector<qint8> zeros(std::size_t(layout.points()), 0);
-  return Writable(layout, zeros.size()) && !WriteMapBanks(layout, zeros, bankStarting) &&
-         SaveToNonVolatile(EncoderCommand::SaveConfiguration) == TSaveOutcome::Saved;
+TErrorMapWrite ZeroErrorMap(const TErrorMapLayout &layout, const TErrorMapWriteSteps &steps) {
+  return LoadErrorMap(layout, std::vector<qint8>(std::size_t(layout.points()), 0), steps);
 }

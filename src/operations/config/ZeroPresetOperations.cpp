@@ -26,6 +26,24 @@ TZeroPresetResult PresetZero(TConnectedEncoder &encoder, TConfigLayout layout,
     result.End = where;
     return result;
   };
+  // The restart of the step that ran last, if it had one: whether the interface
+  // confirmed both of its supply switches.
+  std::optional<bool> restarted;
+  bool switchedOff = false;
+  TRestartSteps restart = steps.Restart;
+  restart.Supply = [&](bool on) {
+    const bool confirmed = steps.Restart.Supply ? steps.Restart.Supply(on) : SwitchSupply(on);
+    if (on)
+      restarted = switchedOff && confirmed;
+    else
+      switchedOff = confirmed;
+    return confirmed;
+  };
+  const auto failed = [&](TZeroPresetEnd where) {
+    result.Reason = CommErrorText.section(QStringLiteral("\r\n"), 0, 0);
+    result.Restarted = restarted;
+    return end(where);
+  };
 
   if (steps.ReadDataSheet)
     steps.ReadDataSheet();
@@ -51,13 +69,34 @@ TZeroPresetResult PresetZero(TConnectedEncoder &encoder, TConfigLayout layout,
   if (steps.ApproveWrite && !steps.ApproveWrite(values)) return end(TZeroPresetEnd::NotApproved);
 
   const bool multiturn = MultiturnBits > 0;
-  if (multiturn && PresetMultiturnCounter(layout, 0, steps.Restart.Supply) != TChangeOutcome::Done)
-    return end(TZeroPresetEnd::MultiturnPresetFailed);
-  result.Write = WriteConfigurationRegisters(layout, build, values, steps.Restart);
-  if (result.Write != TChangeOutcome::Done || !readConfiguration(config))
-    return end(TZeroPresetEnd::WriteFailed);
+  if (multiturn) {
+    const TChangeOutcome counter = PresetMultiturnCounter(layout, 0, restart.Supply);
+    if (counter == TChangeOutcome::Unconfirmed) {
+      // The preset command's reply is missing: the zero preset stops there, and the
+      // encoder is restarted to run its saved data, as after any failed step.
+      const QString reason = CommErrorText;
+      PowerCycleEncoder(restart.Supply);
+      CommErrorText = reason;
+    }
+    if (counter != TChangeOutcome::Done) return failed(TZeroPresetEnd::MultiturnPresetFailed);
+  }
+  result.CounterPreset = multiturn;
+  restarted.reset();
+  result.Write = WriteConfigurationRegisters(layout, build, values, restart);
+  if (result.Write != TChangeOutcome::Done) {
+    failed(TZeroPresetEnd::WriteFailed);
+    // The save may have been carried out with its reply lost: the encoder says which
+    // zero it runs after the restart.
+    result.HoldsNewZero.reset();
+    if (TConfiguration after; readConfiguration(after))
+      result.HoldsNewZero = after.Fields[ConfigOffset] == zero;
+    return result;
+  }
+  result.HoldsNewZero = true;
+  if (!readConfiguration(config)) return failed(TZeroPresetEnd::ReadBackFailed);
   // The restart may have reloaded the counter; it is preset again.
-  if (multiturn && PresetMultiturnCounter(layout, 0, steps.Restart.Supply) != TChangeOutcome::Done)
-    return end(TZeroPresetEnd::SecondMultiturnPresetFailed);
+  restarted.reset();
+  if (multiturn && PresetMultiturnCounter(layout, 0, restart.Supply) != TChangeOutcome::Done)
+    return failed(TZeroPresetEnd::SecondMultiturnPresetFailed);
   return end(TZeroPresetEnd::Done);
 }

@@ -5,7 +5,9 @@
 // sheet and a position frame and refuses an unfit one, reads the configuration, takes
 // the configuration to write from that read (the new offset in place of the old), asks
 // the front end's approval, then presets the multiturn counter, writes, saves and
-// restarts, reads back, and presets the counter again after the restart.
+// restarts, reads back, and presets the counter again after the restart. A failure
+// tells which steps took effect: after a failed write the configuration is read once
+// more, so the result says whether the encoder holds the new zero.
 
 #include "operations/config/ConfigurationOperations.h"
 #include "operations/tools/IdentificationOperations.h"
@@ -26,8 +28,9 @@ enum class TZeroPresetEnd {
   ReadFailed,             // the configuration read failed (CommErrorText); nothing written
   ValuesRefused,          // the configuration to write failed its checks (Refusal); nothing written
   NotApproved,            // the front end did not approve the write; nothing written
-  MultiturnPresetFailed,  // the counter preset before the write failed (CommErrorText)
-  WriteFailed,            // the configuration write or its read-back failed (CommErrorText)
+  MultiturnPresetFailed,  // the counter preset before the write failed; the zero was not written
+  WriteFailed,            // the configuration write failed (HoldsNewZero)
+  ReadBackFailed,         // written and saved, the read after the restart failed
   SecondMultiturnPresetFailed,
 };
 
@@ -37,6 +40,15 @@ struct TZeroPresetResult {
   QString Refusal;      // why the configuration to write was refused
   std::optional<TZeroPositions> Positions;
   TChangeOutcome Write = TChangeOutcome::NothingChanged;  // the configuration write's own outcome
+  bool CounterPreset = false;                             // the multiturn preset before the write took effect
+  // Whether the encoder holds the new zero: known after a write that was saved (or
+  // none was written), and after a failed write from a read of the configuration;
+  // nullopt when that read failed too.
+  std::optional<bool> HoldsNewZero = false;
+  QString Reason;  // the failure's words (the first line of CommErrorText)
+  // After a failed step that restarted the encoder: whether the restart reached the
+  // interface; nullopt when the step failed before it changed a register.
+  std::optional<bool> Restarted;
 };
 
 struct TZeroPresetSteps {

@@ -65,6 +65,7 @@ TBankExport ExportAllBanks(QIODevice &file, const TBankPassStarting &passStartin
                            ? QStringLiteral("Bank select error! Process terminated.\r\n")
                            : QStringLiteral("Select bank read error! Process terminated.\r\n");
       result.CommFailed = true;
+      result.StoppedAt = pass.Bank;
       break;
     }
     if (selected != pass.Bank) {
@@ -75,6 +76,7 @@ TBankExport ExportAllBanks(QIODevice &file, const TBankPassStarting &passStartin
     if (!ReadRegisters(pass.Base, 64)) {
       result.Errors += ReadErrorLine(pass);
       result.CommFailed = true;
+      result.Missing << pass.Bank;
       continue;
     }
     if (!WriteBankLines(file, pass.Bank, pass.Base, RegisterBuffer, result.Errors)) break;

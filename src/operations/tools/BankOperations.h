@@ -7,8 +7,10 @@
 
 #include "link/U380_BiSS_bidirectional.h"
 
+#include <QList>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QIODevice;
 
@@ -26,8 +28,10 @@ TBankReadOutcome ReadBankChecked(quint8 bank, TBiSS_bank &bytes, quint8 &selecte
 inline constexpr int ExportedBankCount = 128;
 
 struct TBankExport {
-  QString Errors;           // one line per problem, each ending in "\r\n"
-  bool CommFailed = false;  // an exchange failed (CommErrorText); the encoder may be gone
+  QString Errors;                // one line per problem, each ending in "\r\n"
+  bool CommFailed = false;       // an exchange failed (CommErrorText); the encoder may be gone
+  QList<int> Missing;            // banks whose registers could not be read: the file lacks them
+  std::optional<int> StoppedAt;  // the bank an exchange failed at, which stopped the file there
 };
 
 // Told the bank the export reads next, before it selects it.

@@ -1,48 +1,24 @@
 #include "operations/tools/UserMemoryOperations.h"
 
 #include "logic/tools/UserMemory.h"
+#include "operations/Pause.h"
 
 #include <QIODevice>
-#include <QThread>
 
 #include <vector>
 
 namespace {
 
 // The encoder needs this long to store its user memory after the save command.
-constexpr unsigned long SaveMs = 500;
+constexpr quint32 SaveMs = 500;
 
-// The error lines of a failed bank write: while more banks follow, and for the last
-// bank tried (which the save still follows).
-struct TWriteErrors {
-  QString Select;
-  QString Block;
-};
-
-TWriteErrors ErrorsWhileWriting(int bank) {
-  return {QStringLiteral("Bank select error! Process terminated.\r\n"),
-          QStringLiteral("Bank %1 write error! Process terminated.\r\n").arg(bank)};
-}
-
-TWriteErrors ErrorsOfLastBank(int bank) {
-  return {QStringLiteral("Bank select error!\r\n"), QStringLiteral("Bank %1 write error!\r\n").arg(bank)};
-}
-
-bool WriteBank(quint16 bank, const TBiSS_bank &image, const TWriteErrors &errorLines,
-               TUserBanksWrite &result) {
-  if (!SelectBank(quint8(bank))) {
-    result.Errors += errorLines.Select;
-    result.CommFailed = true;
-    return false;
-  }
-  WriteBuffer = image;
-  if (!WriteBlock(0, 64)) {
-    result.Errors += errorLines.Block;
-    result.CommFailed = true;
-    return false;
-  }
-  result.Written << bank;
-  return true;
+// After a failure that left new banks in RAM: the encoder runs its saved user memory
+// again.
+TUserMemoryLoad Restart(TUserMemoryLoad load, TUserLoadEnd end, const TRestartSteps &steps) {
+  load.End = end;
+  load.Reason = CommErrorText;
+  load.Restarted = PowerCycleEncoder(steps.Supply);
+  return load;
 }
 
 }  // namespace
@@ -58,7 +34,7 @@ bool WriteUserByte(quint8 bank, quint8 address, quint8 value, bool verify, std::
   if (!SelectBank(bank) || !WriteRegister(address, value) ||
       SaveToNonVolatile(EncoderCommand::SaveUserMemory) != TSaveOutcome::Saved)
     return false;
-  QThread::msleep(SaveMs);
+  Pause({}, SaveMs);
   if (!verify) return true;
   if (!ReadRegisters(address, 1)) return false;
   readBack = RegisterBuffer[0];
@@ -72,11 +48,13 @@ TBankExport SaveUserBanks(const TUserBanks &banks, QIODevice &file, const TBankP
     if (!SelectBank(quint8(bank))) {
       result.Errors += QStringLiteral("Bank select error! Process terminated.\r\n");
       result.CommFailed = true;
+      result.StoppedAt = bank;
       break;
     }
     if (!ReadRegisters(0x00, 64)) {
       result.Errors += QStringLiteral("Bank %1 read error! Process terminated.\r\n").arg(bank);
       result.CommFailed = true;
+      result.StoppedAt = bank;
       break;
     }
     if (!WriteBankLines(file, bank, 0, RegisterBuffer, result.Errors)) break;
@@ -84,22 +62,59 @@ TBankExport SaveUserBanks(const TUserBanks &banks, QIODevice &file, const TBankP
   return result;
 }
 
-TUserBanksWrite WriteUserBanks(const std::map<quint16, TBiSS_bank> &images,
-                               const TBankPassStarting &bankStarting) {
-  TUserBanksWrite result;
-  for (auto image = images.begin(); image != images.end(); ++image) {
-    const quint16 bank = image->first;
-    if (bankStarting) bankStarting(bank);
-    const bool last = std::next(image) == images.end();
-    if (WriteBank(bank, image->second, last ? ErrorsOfLastBank(bank) : ErrorsWhileWriting(bank), result))
-      continue;
-    // The bank that failed is tried once more, as the last one, before the save.
-    if (!last) WriteBank(bank, image->second, ErrorsOfLastBank(bank), result);
-    break;
+TUserMemoryLoad LoadUserMemory(const std::map<quint16, TUserBankImage> &banks,
+                               const TUserMemoryLoadSteps &steps) {
+  TUserMemoryLoad load;
+  std::map<quint16, TBiSS_bank> images;
+  for (const auto &[bank, image] : banks) {
+    load.NotWritten << bank;
+    TBiSS_bank present{};
+    if (!image.complete()) {
+      if (steps.BankReading) steps.BankReading(bank);
+      if (!ReadBank(quint8(bank), present)) {
+        load.End = TUserLoadEnd::ReadFailed;
+        load.Reason = CommErrorText;
+        return load;
+      }
+    }
+    images[bank] = image.over(present);
   }
-  SaveToNonVolatileCollecting(EncoderCommand::SaveUserMemory, result.Errors);
-  QThread::msleep(SaveMs);
-  return result;
+
+  for (const auto &[bank, image] : images) {
+    if (steps.BankWriting) steps.BankWriting(bank);
+    if (!SelectBank(quint8(bank))) return Restart(load, TUserLoadEnd::WriteFailed, steps.Restart);
+    WriteBuffer = image;
+    if (!WriteBlock(0, 64)) return Restart(load, TUserLoadEnd::WriteFailed, steps.Restart);
+    load.Written << load.NotWritten.takeFirst();
+  }
+
+  if (steps.Saving) steps.Saving();
+  switch (SaveToNonVolatile(EncoderCommand::SaveUserMemory)) {
+    case TSaveOutcome::Saved:
+      break;
+    case TSaveOutcome::NotSent:
+      return Restart(load, TUserLoadEnd::SaveNotSent, steps.Restart);
+    case TSaveOutcome::Unconfirmed:
+      load.End = TUserLoadEnd::SaveUnconfirmed;
+      load.Reason = CommErrorText;
+      Pause(steps.Restart.Wait, SaveMs);
+      return load;
+  }
+  Pause(steps.Restart.Wait, SaveMs);
+
+  for (const auto &[bank, image] : images) {
+    if (steps.BankReading) steps.BankReading(bank);
+    TBiSS_bank stored{};
+    if (!ReadBank(quint8(bank), stored)) {
+      load.End = TUserLoadEnd::ReadBackFailed;
+      load.Reason = CommErrorText;
+      return load;
+    }
+    for (int address = 0; address < int(image.size()); ++address)
+      if (stored[address] != image[address])
+        load.Differences.push_back({bank, address, image[address], stored[address]});
+  }
+  return load;
 }
 
 TUserTestOutcome TestUserMemory(const TUserBanks &banks, const std::function<quint8()> &randomByte,
@@ -121,8 +136,9 @@ TUserTestOutcome TestUserMemory(const TUserBanks &banks, const std::function<qui
 
     const int written = (2 * run + 1) * count;
     if (!step({run, TUserTestProgress::Save, 0, written})) return TUserTestOutcome::Stopped;
-    if (SaveToNonVolatile(EncoderCommand::SaveUserMemory) != TSaveOutcome::Saved) return TUserTestOutcome::Failed;
-    QThread::msleep(SaveMs);
+    if (SaveToNonVolatile(EncoderCommand::SaveUserMemory) != TSaveOutcome::Saved)
+      return TUserTestOutcome::Failed;
+    Pause({}, SaveMs);
     if (!step({run, TUserTestProgress::PowerCycle, 0, written})) return TUserTestOutcome::Stopped;
     PowerCycleEncoder(supply);
 

@@ -8,12 +8,15 @@
 
 #include "link/EncoderCommands.h"
 #include "logic/tools/UserMemory.h"
+#include "logic/tools/UserMemoryFile.h"
+#include "operations/config/ConfigurationOperations.h"
 #include "operations/tools/BankOperations.h"
 
 #include <QList>
 #include <functional>
 #include <map>
 #include <optional>
+#include <vector>
 
 class QIODevice;
 
@@ -30,18 +33,49 @@ bool WriteUserByte(quint8 bank, quint8 address, quint8 value, bool verify, std::
 TBankExport SaveUserBanks(const TUserBanks &banks, QIODevice &file,
                           const TBankPassStarting &bankStarting = {});
 
-struct TUserBanksWrite {
-  QString Errors;           // one line per problem, each ending in "\r\n"
-  QList<int> Written;       // the banks selected and written, in order
-  bool CommFailed = false;  // an exchange failed (CommErrorText)
+// What a load lends: the pause after the save, the restart after a failure, and the
+// steps it shows.
+struct TUserMemoryLoadSteps {
+  TRestartSteps Restart;
+  TBankPassStarting BankReading;  // before a bank is read (before the writes, and after the save)
+  TBankPassStarting BankWriting;  // before a bank is written
+  std::function<void()> Saving;   // every bank was written; the save begins
 };
 
-// Writes each image to its bank, once and in ascending order, then saves user memory
-// (key and command whatever the key write did) and waits 500 ms for the save. A failed
-// selection or block write stops the writing; that bank is tried once more, and the
-// save follows in every case. bankStarting is told each bank before it is written.
-TUserBanksWrite WriteUserBanks(const std::map<quint16, TBiSS_bank> &images,
-                               const TBankPassStarting &bankStarting = {});
+enum class TUserLoadEnd {
+  Saved,            // every bank written and saved, and read back (Differences)
+  ReadFailed,       // a bank could not be read before the writes; nothing was written
+  WriteFailed,      // a bank select or block write failed; nothing saved, restarted
+  SaveNotSent,      // every bank written, the save refused or not sent; restarted
+  SaveUnconfirmed,  // every bank written, the save sent and its reply missing
+  ReadBackFailed,   // written and saved, but the read-back failed (CommErrorText)
+};
+
+// A byte that read back other than it was written.
+struct TByteDifference {
+  int Bank = 0;
+  int Address = 0;
+  quint8 Written = 0;
+  quint8 Read = 0;
+};
+
+struct TUserMemoryLoad {
+  TUserLoadEnd End = TUserLoadEnd::Saved;
+  QList<int> Written;      // the banks selected and written, in order
+  QList<int> NotWritten;   // the banks the file names that were not (the one that failed among them)
+  QString Reason;          // CommErrorText of the failure
+  bool Restarted = false;  // after a failure: the restart reached the interface
+  std::vector<TByteDifference> Differences;
+};
+
+// Loads the banks of a checked file: first reads each bank the file names only in part,
+// so the bytes it does not name keep their values; then writes each bank, once and in
+// ascending order, with one block write; then saves user memory, waits 500 ms for the
+// save and reads every bank back against what was written. A failed write stops the
+// writing: nothing is saved and the encoder is restarted, so it runs its saved user
+// memory again; so is it after a save the encoder refused or never got.
+TUserMemoryLoad LoadUserMemory(const std::map<quint16, TUserBankImage> &banks,
+                               const TUserMemoryLoadSteps &steps);
 
 // Told where the test is; returns false to stop it at once (the application closes).
 using TUserTestStep = std::function<bool(const TUserTestProgress &progress)>;

@@ -137,10 +137,7 @@ void TMainForm::OfferErrorMapWrites(bool offered) {
   btn1->setVisible(offered);
 }
 
-void TMainForm::ShowErrorMapProgress(const QString &text) {
-  lblErrMapChecksum->setText(text);
-  lblErrMapChecksum->repaint();
-}
+void TMainForm::ShowErrorMapProgress(const QString &text) { ShowProgress(lblErrMapChecksum, text); }
 
 void TMainForm::ForgetErrorMap() {
   SeriesErrMapZelen->clear();

@@ -1,11 +1,9 @@
-// The multiturn preset, the zero preset and the factory reset of pages 7 and 11. Each
-// acts only on an encoder whose layout the shown page serves, and stops at its first
-// failure or refusal.
+// The multiturn preset and the factory reset of pages 7 and 11 (the zero preset is in
+// ZeroPresetGroup.cpp). Each acts only on an encoder whose layout the shown page
+// serves, and stops at its first failure or refusal.
 
 #include "logic/config/ConfigFields.h"
-#include "logic/config/ZeroPreset.h"
 #include "operations/config/ConfigurationOperations.h"
-#include "operations/config/ZeroPresetOperations.h"
 #include "window/Main.h"
 #include "window/record/RecordScope.h"
 #include "window/shell/OperationScope.h"
@@ -60,79 +58,6 @@ bool TMainForm::PresetMultiturn(TConfigLayout layout, quint32 counter) {
   ReportCommError();
   ShowChangeFailure(PresetOperation, report, QStringLiteral("the counter may not have been applied"));
   return false;
-}
-
-// The present position becomes the new zero (PresetZero); this shows its reads, asks
-// before the write as the configuration write does, and reports where it ended.
-void TMainForm::btnNivuxSetZeroClick() {
-  const TOperationScope operation(*this);
-  if (!operation.started()) return;
-  ShowZeroStatus(QStringLiteral("..."));
-  const std::optional<TConfigLayout> layout = ServedLayout(QStringLiteral("The zero preset"));
-  if (!layout) return;
-
-  QString positions;
-  std::optional<TBusyCursor> busy;
-  const TZeroPresetSteps steps{
-      .ReadDataSheet = [this] { btnReadEDSClick(); },
-      .ReadConfiguration = [this](TConfiguration &config) { return ReadConfigurationInto(config); },
-      .PositionsKnown =
-          [&](const TZeroPositions &known) {
-            edAC_multiturn->setText(QStringLiteral("0"));
-            edOC_multiturn->setText(QStringLiteral("0"));
-            positions = ZeroPositionsText(known.OldOffset, known.Position);
-            ShowZeroStatus(positions);
-            edAC_Offset->setText(QString::number(known.NewZero));
-            edOC0_00->setText(QString::number(known.NewZero));
-          },
-      .ApproveWrite =
-          [&](const TConfigValues &values) {
-            if (!ConfirmConfigurationWrite(values)) return false;
-            busy.emplace();
-            return true;
-          },
-      .Restart = RestartSteps()};
-  const TZeroPresetResult result = PresetZero(Encoder, *layout, steps);
-  busy.reset();
-
-  const QString unable = QStringLiteral("Unable to set zero position. Errors encountered: ");
-  const QString counterError = QStringLiteral("Error writing new multiturn counter. Errors encountered: ");
-  const QString stopped = positions + QStringLiteral("Zero preset stopped: nothing was preset.");
-  switch (result.End) {
-    case TZeroPresetEnd::Done:
-      if (MultiturnBits > 0) ReportCommOk();
-      return ShowZeroStatus(positions + NewZeroText(result.Positions->NewZero));
-    case TZeroPresetEnd::UnfitFrame:
-      return StopZeroPreset(unable + result.FrameErrors);
-    case TZeroPresetEnd::ReadFailed:
-      return StopZeroPreset(unable + CommErrorText);
-    case TZeroPresetEnd::ValuesRefused:
-      ShowUserMessage(this, result.Refusal);
-      return ShowZeroStatus(stopped);
-    case TZeroPresetEnd::NotApproved:
-      return ShowZeroStatus(stopped);
-    case TZeroPresetEnd::MultiturnPresetFailed:
-    case TZeroPresetEnd::SecondMultiturnPresetFailed:
-      ReportCommError();
-      return StopZeroPreset(counterError + CommErrorText);
-    case TZeroPresetEnd::WriteFailed:
-      ReportCommError();
-      return StopZeroPreset(QStringLiteral("Error writing new zero position. Errors encountered: ") +
-                            CommErrorText);
-  }
-}
-
-void TMainForm::ShowZeroStatus(const QString &text) {
-  for (TLabel *status : {lblNivuxZeroStatus, lblDravoZeroStatus}) {
-    status->setText(text);
-    status->repaint();
-  }
-}
-
-void TMainForm::StopZeroPreset(const QString &reason) {
-  const QString shown = lblNivuxZeroStatus->text();
-  ShowZeroStatus((shown == QLatin1String("...") ? QString() : shown) + reason);
-  ShowUserMessage(this, reason);
 }
 
 void TMainForm::btnAC_ResetToFactoryClick() {

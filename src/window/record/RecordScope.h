@@ -22,7 +22,9 @@ class TRecordScope {
   TRecordScope &operator=(const TRecordScope &) = delete;
 
   bool started() const { return Record.has_value(); }
+  // Values read before the first write, once known.
   void AddBefore(const QVariantMap &values);
+  // The first completion counts; later ones do nothing.
   void Complete(TRecordOutcome outcome, const QString &message, const QVariantMap &after = {});
 
  private:

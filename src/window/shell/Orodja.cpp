@@ -1,8 +1,5 @@
 #include "window/shell/Orodja.h"
 
-#include "logic/WholeFile.h"
-#include "window/shell/UserMessage.h"
-
 #include <QBuffer>
 #include <QClipboard>
 #include <QCoreApplication>
@@ -87,12 +84,4 @@ QByteArray ImageFileOf(const QImage &image, const char *format, QString *error) 
 
 QByteArray PngOfControl(QWidget *control, QString *error) {
   return ImageFileOf(RenderedControl(control).convertToFormat(QImage::Format_RGB555), "png", error);
-}
-
-bool SaveControlAsPng(QWidget *control, const QString &fileName) {
-  QString error;
-  const QByteArray png = PngOfControl(control, &error);
-  if (!png.isEmpty() && WriteFileWhole(fileName, png, &error)) return true;
-  ShowUserMessage(control->window(), QStringLiteral("Shranjevanje PNG slike ni bilo uspešno!\n") + error);
-  return false;
 }

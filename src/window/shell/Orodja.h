@@ -28,6 +28,3 @@ QImage RenderedControl(QWidget *control);
 QByteArray ImageFileOf(const QImage &image, const char *format, QString *error);
 // control drawn into a bitmap of 16 bits per pixel (5 bits a colour) and encoded as PNG.
 QByteArray PngOfControl(QWidget *control, QString *error);
-// Writes PngOfControl to fileName, under that name. On failure tells the user so, with
-// the reason, and returns false.
-bool SaveControlAsPng(QWidget *control, const QString &fileName);

@@ -32,4 +32,13 @@ void TMainForm::ToggleCommLight() {
   pnlComm->repaint();
 }
 
+void TMainForm::ShowProgress(TLabel *label, const QString &text) {
+  constexpr qint64 DrawIntervalMs = 100;
+  label->setText(text);
+  QElapsedTimer &drawn = ProgressDrawn[label];
+  if (drawn.isValid() && !drawn.hasExpired(DrawIntervalMs)) return;
+  label->repaint();
+  drawn.start();
+}
+
 void TMainForm::AddToMemo(const QString &line) { Memo1->appendPlainText(line); }

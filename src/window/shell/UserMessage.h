@@ -2,7 +2,8 @@
 
 // A modal message the user must close before the work goes on, and a question with
 // the buttons Yes and No. The boxes are named "UserMessage" and "UserQuestion" so that
-// tests can find them, close or answer them.
+// tests can find them, close or answer them. A text too large for the screen (a long
+// list of a file's faults) scrolls inside a box that fits the screen.
 
 #include <QMessageBox>
 #include <QString>
