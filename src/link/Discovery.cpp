@@ -1,5 +1,7 @@
 #include "link/Discovery.h"
 
+#include "link/PortList.h"
+
 bool IsInterfaceReply(QByteArrayView reply) { return reply.startsWith("U380-4K"); }
 
 bool IsOldInterfaceVersion(QByteArrayView version) { return version.contains("0.02"); }
@@ -9,11 +11,12 @@ TInterfaceSearch SearchInterface(const QStringList &candidates, TSearchExtent ex
   TInterfaceSearch search;
   for (const QString &candidate : candidates) {
     if (trying) trying(candidate);
-    TPortProbe probe{.Port = candidate, .Problem = TPortProblem::CannotOpen, .Reply = {}};
+    TPortProbe probe{.Port = candidate, .Problem = TPortProblem::CannotOpen, .Reply = {}, .Holders = {}};
     TPortProblem problem = TPortProblem::CannotOpen;
     TPortHandle port = OpenPort(candidate, &problem);
     if (port == InvalidPortHandle) {
       probe.Problem = problem;
+      if (problem == TPortProblem::InUse) probe.Holders = PortHolders(candidate);
       search.Probes.push_back(probe);
       continue;
     }
@@ -27,10 +30,11 @@ TInterfaceSearch SearchInterface(const QStringList &candidates, TSearchExtent ex
       if (search.PortName.isEmpty()) {
         search.PortName = candidate;
         search.Version = probe.Reply;
-      }
-      if (extent == TSearchExtent::FirstInterface) {
-        search.Port = port;
-        return search;
+        if (extent != TSearchExtent::EveryPort) {
+          search.Port = port;
+          if (extent == TSearchExtent::FirstInterface) return search;
+          continue;
+        }
       }
     } else {
       probe.Problem = status == TransactOk ? TPortProblem::NotTheInterface : TPortProblem::NoAnswer;
@@ -39,4 +43,11 @@ TInterfaceSearch SearchInterface(const QStringList &candidates, TSearchExtent ex
     ClosePort(port);
   }
   return search;
+}
+
+QStringList InterfacePorts(const TInterfaceSearch &search) {
+  QStringList ports;
+  for (const TPortProbe &probe : search.Probes)
+    if (!probe.Problem) ports << probe.Port;
+  return ports;
 }

@@ -6,6 +6,7 @@
 // the command line's "ports" call the same function and word its outcome themselves.
 
 #include "link/Serial_driver.h"
+#include "logic/link/PortHolders.h"
 
 #include <QByteArray>
 #include <QString>
@@ -19,6 +20,7 @@ struct TPortProbe {
   QString Port;
   std::optional<TPortProblem> Problem;  // nullopt: the interface answered here
   QByteArray Reply;                     // the answer to "v", when the port gave one
+  QList<TPortHolder> Holders;           // who holds a port in use, when the system tells
 };
 
 struct TInterfaceSearch {
@@ -32,6 +34,7 @@ struct TInterfaceSearch {
 
 enum class TSearchExtent {
   FirstInterface,  // stop at the first interface and keep its port open
+  EveryInterface,  // keep the first interface's port open, and try every other candidate too
   EveryPort,       // try every candidate and close every port again
 };
 
@@ -42,6 +45,9 @@ using TPortTrying = std::function<void(const QString &port)>;
 TInterfaceSearch SearchInterface(const QStringList &candidates,
                                  TSearchExtent extent = TSearchExtent::FirstInterface,
                                  const TPortTrying &trying = {});
+
+// The ports where an interface answered, in the order tried.
+QStringList InterfacePorts(const TInterfaceSearch &search);
 
 // Whether a reply to "v" comes from the interface, and whether that interface is the
 // old version whose behaviour is faulty.

@@ -77,3 +77,13 @@ QStringList CandidatePorts() {
   return CandidatePorts(QString(), extraPorts);
 #endif
 }
+
+QList<TPortHolder> PortHolders(const QString &port) {
+#ifdef Q_OS_LINUX
+  const QString device = QFileInfo(port).canonicalFilePath();
+  return device.isEmpty() ? QList<TPortHolder>() : PortHoldersIn(QStringLiteral("/proc"), device);
+#else
+  Q_UNUSED(port);
+  return {};
+#endif
+}

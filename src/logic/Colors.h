@@ -18,6 +18,7 @@ inline const QColor CommDark{0x00, 0x44, 0x00};  // activity light, both phases
 inline const QColor CommBright{0x00, 0xBB, 0x00};
 inline const QColor StripOrange{0xFF, 0x80, 0x40};
 inline const QColor LampGreen{0x00, 0xC1, 0x00};
-inline const QColor Lime{0x00, 0xFF, 0x00};   // a good outcome
-inline const QColor Green{0x00, 0x80, 0x00};  // a finished procedure
+inline const QColor Lime{0x00, 0xFF, 0x00};      // a good outcome
+inline const QColor Green{0x00, 0x80, 0x00};     // a finished procedure
+inline const QColor DiscDark{0x1F, 0x2A, 0x44};  // the emblem's code disc and the logo's name
 }  // namespace Colors

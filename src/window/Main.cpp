@@ -3,6 +3,7 @@
 #include "link/Serial_driver.h"
 #include "link/U380_BiSS_bidirectional.h"
 #include "logic/Version.h"
+#include "window/record/HistoryDialog.h"
 #include "window/shell/Logo.h"
 #include "window/shell/PageControl.h"
 #include "window/shell/WindowGeometry.h"
@@ -80,17 +81,20 @@ TMainForm::TMainForm(const QStringList &parameters, QWidget *parent) : QMainWind
   setWindowIcon(LumivatraIcon());
   setFont(QFont(QStringLiteral("Tahoma"), 8));
 
-  // The content keeps its design size; the scroll area scrolls it only on a screen
-  // too small for it.
-  auto *scroller = new QScrollArea(this);
-  scroller->setFrameShape(QFrame::NoFrame);
-  scroller->setFocusPolicy(Qt::NoFocus);
+  // The pages keep their design size; their scroll area scrolls them only on a screen
+  // too small for them, under the strips, which stay in view.
   Client = new QWidget;
-  scroller->setWidget(Client);
-  setCentralWidget(scroller);
+  setCentralWidget(Client);
+  PageScroller = new QScrollArea(Client);
+  PageScroller->setFrameShape(QFrame::NoFrame);
+  PageScroller->setFocusPolicy(Qt::NoFocus);
+  PageCanvas = new QWidget;
+  PageCanvas->setFixedSize(WindowGeometry::Margin + WindowGeometry::PageWidth,
+                           WindowGeometry::PageHeight + WindowGeometry::Margin);
+  PageScroller->setWidget(PageCanvas);
 
-  Page = createNamed<TPageControl>("Page", Client);
-  Page->setGeometry(WindowGeometry::PageRect);
+  Page = createNamed<TPageControl>("Page", PageCanvas);
+  Page->setGeometry(WindowGeometry::Margin, 0, WindowGeometry::PageWidth, WindowGeometry::PageHeight);
   for (const PageEntry &entry : kPages) {
     QWidget *&page = this->*entry.member;
     page = createNamed<QWidget>(entry.name);
@@ -132,10 +136,13 @@ TMainForm::TMainForm(const QStringList &parameters, QWidget *parent) : QMainWind
   CreateTabDravoStatus();
   CreateTabTest();
   CreateChartExport();
-  moveRightColumnBehindPages(this, Page, QList<QWidget *>{edSerijskaVpis, btnVpisSerijske, Memo1});
+  moveRightColumnBehindPages(this, Page,
+                             QList<QWidget *>{edSerijskaVpis, btnVpisSerijske, btnHistory, Memo1});
 
   // Connected only now: adding the pages above changed the current page too.
   connect(Page, &QTabWidget::currentChanged, this, &TMainForm::PageChange);
+  connect(static_cast<TWrappingTabBar *>(Page->tabBar()), &TWrappingTabBar::rowsChanged, this,
+          &TMainForm::FitPagesToTabRows);
 
   SetClientSize(WindowGeometry::DesignSize);
   // Shortcuts act whatever control has the focus, so every key release of the
@@ -145,7 +152,11 @@ TMainForm::TMainForm(const QStringList &parameters, QWidget *parent) : QMainWind
   FormCreate(parameters);
 }
 
-TMainForm::~TMainForm() { qApp->removeEventFilter(this); }
+TMainForm::~TMainForm() {
+  qApp->removeEventFilter(this);
+  // Its model reads through the recorder's connection, which goes first otherwise.
+  delete HistoryView;
+}
 
 void TMainForm::FormCreate(const QStringList &parameters) {
   // A port still open from an earlier window would stay locked if only forgotten.
@@ -153,14 +164,15 @@ void TMainForm::FormCreate(const QStringList &parameters) {
   InterfacePort = InvalidPortHandle;
   ReplyTimeoutMs = 500;
 
-  DesignHeight = Client->height();
+  DesignHeight = ContentSize.height();
   SetCollapsedHeight();
-  DesignWidth = Client->width();
+  DesignWidth = ContentSize.width();
   SetCompactWidth();
 
   if (!parameters.isEmpty() && parameters.first().toUpper() == QLatin1String("/PROIZVODNJA")) {
     SetFullWidth();
     pnlProizvodnja->setVisible(true);
+    ProductionMode = true;
   }
 
   setWindowTitle(windowTitle() + QStringLiteral(" (") + QString::fromLatin1(kFileVersion) + QLatin1Char(')'));

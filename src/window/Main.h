@@ -7,22 +7,27 @@
 
 #include "logic/config/ConfigRegisters.h"
 #include "logic/config/SensorDebug.h"
+#include "logic/link/LinkCounters.h"
 #include "logic/tools/BankFiles.h"
 #include "logic/tools/UserMemory.h"
 #include "operations/diagnostics/PowerCycleOperations.h"
 #include "operations/tools/BankOperations.h"
 #include "operations/tools/IdentificationOperations.h"
+#include "record/Recorder.h"
 #include "window/shell/Widgets.h"
 
 #include <QHash>
 #include <QMainWindow>
 #include <QStringList>
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
 enum class TPortProblem;
+struct TPortProbe;
 class QCheckBox;
+class QComboBox;
 class QCloseEvent;
 class QCustomPlot;
 class QFileDialog;
@@ -31,12 +36,14 @@ class QGroupBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
+class QScrollArea;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
 class QTableWidget;
 class QTimer;
 class TChartSeries;
+class THistoryDialog;
 struct TChangeReport;
 struct TConfiguration;
 struct TErrorMapLayout;
@@ -85,6 +92,8 @@ class TMainForm : public QMainWindow {
   void ReportCommError();
   // text on light red; EncoderConnected stays as it is.
   void ShowStatusError(const QString &text);
+  // The text of lblStatus, its colour left as it is.
+  void ShowStatusText(const QString &text);
   // The activity blink: flips the green byte of pnlComm's colour.
   void ToggleCommLight();
   void AddToMemo(const QString &line);
@@ -127,7 +136,8 @@ class TMainForm : public QMainWindow {
   TLabel *lblComPort = nullptr;
   TLabel *lblInterfaceVer = nullptr;
   TLabel *lblStatus = nullptr;
-  TLabel *lblSearchHint = nullptr;  // shown while no interface answers
+  TLabel *lblSearchHint = nullptr;    // shown while no interface answers
+  TLabel *lblLinkCounters = nullptr;  // the link's counts, details in its tooltip
   TPanel *pnlComm = nullptr;
   TLabel *Image1 = nullptr;
   QFrame *pnl1 = nullptr;
@@ -167,8 +177,14 @@ class TMainForm : public QMainWindow {
   // interface confirmed the command (a choice already made sends none and keeps the
   // last status).
   bool SwitchSupplyControl(bool on);
+  // The user's choice among the interfaces that answered: the link moves to it.
+  void cmbInterfacePortChange();
+  // The link's counts in the header start again.
+  void lblLinkCountersClick();
   // Extra candidate ports tried before the platform's ones (the built-in simulator).
   QStringList ExtraPorts;
+  // The one port searched instead of the platform's (--port); empty: the platform's.
+  QString OnlyPort;
 
   // Page 0, "Interface Settings"
   TRadioGroup *rgEncoderPower = nullptr;
@@ -184,6 +200,8 @@ class TMainForm : public QMainWindow {
   QSpinBox *seFrequency = nullptr;
   TLabel *Label2 = nullptr;
   TLabel *lblFrequencyResult = nullptr;
+  QGroupBox *gInterfacePort = nullptr;
+  QComboBox *cmbInterfacePort = nullptr;
 
   // ==== Live monitoring (monitor/) ==================================================
   void LoopTimerTimer();
@@ -435,10 +453,31 @@ class TMainForm : public QMainWindow {
   QCheckBox *cbCiklirajIzklope = nullptr, *cbCiklirajStacionarno = nullptr, *cbTestSignalLevel = nullptr;
   QPushButton *btnPositionNoise = nullptr;
 
+  // ==== Production record (record/) ==================================================
+  // Where the record lives and whether every operation must be recorded (main.cpp
+  // passes the start options; without them: LUMIVATRA_RECORD or the default file).
+  // "/PROIZVODNJA" always requires the record.
+  void UseRecord(const TRecordLocation &location, bool required);
+  // An operation that writes to the encoder, or a test, starts its record before its
+  // first write. nullopt: it must not start (production mode, the record cannot be
+  // written; the user was told why). Otherwise its record, perhaps unrecorded after
+  // the once-per-run warning; the encoder and the interface are the connected ones.
+  std::optional<TOperationRecord> StartRecord(TRecordOperation operation, const QVariantMap &parameters = {});
+  // Completes it with the outcome and the message the user saw; tells the user when the
+  // record could not be completed.
+  void CompleteRecord(TOperationRecord &record, TRecordOutcome outcome, const QString &message,
+                      const QVariantMap &after = {});
+  // The History view, from the production panel's button and Ctrl+Shift+H.
+  void btnHistoryClick();
+
+  QPushButton *btnHistory = nullptr;
+  THistoryDialog *HistoryView = nullptr;
+
  protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
   void showEvent(QShowEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
 
  private:
   // ==== Application shell ===========================================================
@@ -460,11 +499,22 @@ class TMainForm : public QMainWindow {
   void CreateTabDravoConfig();
   void CreateTabDravoStatus();
   void CreateTabTest();
-  // The content of the window at its design size, inside a scroll area.
+  // The window's content: the header, the orange strip and the position strip stay
+  // in view; the pages scroll in PageScroller on a screen too small for them; the
+  // right-hand column stays beside them. ContentSize is the content's design size in
+  // the present width and height; the window takes it, or what the screen offers.
   QWidget *Client = nullptr;
+  QScrollArea *PageScroller = nullptr;
+  QWidget *PageCanvas = nullptr;
+  QSize ContentSize;
   void SetClientSize(const QSize &size);
-  // The window as large as its content, or as the screen's available area allows.
   void FitToScreen();
+  // Places the regions in the window's present size.
+  void ArrangeClient();
+  // Each row of tabs beyond the first adds its height to the page control, so the pages
+  // keep their design size; the window grows with it while it has its design height.
+  void FitPagesToTabRows();
+  int TabRowsExtraHeight = 0;
   // Connects the charts' double-clicks to the image export and prepares its dialog.
   void CreateChartExport();
   // Forgets the previous encoder and the per-encoder state of every page; the only
@@ -484,10 +534,26 @@ class TMainForm : public QMainWindow {
   // ==== Interface link ==============================================================
   // Probes the candidate ports with "v"; true when the interface answered.
   bool FindInterface();
+  QStringList PortsToSearch() const;
+  void ShowSearchHint(const std::vector<TPortProbe> &probes);
+  void ShowInterfaceChoice(const QStringList &interfaces);
+  // The interface the user chose; searched first while it is there.
+  QString PreferredPort;
+  // The link's counts since the start or the user's reset; the main loop and discovery
+  // count what they see.
+  void CountFrame(const TEncoderPosition &frame);
+  void CountTimeout();
+  void CountReconnect();
+  void ShowLinkCounters();
+  TLinkCounters LinkCounts;
+  bool InterfaceConnectedBefore = false;
+  bool EncoderIdentifiedBefore = false;  // on this connection
   // The status of the last supply command (TransactOk when the interface answered).
   qint32 SupplyStatus = TransactOk;
   // Why each port was not the interface at the last search, as told on the terminal.
   QHash<QString, TPortProblem> PortProblemsTold;
+  // The interface the last search found: its port and its answer to "v".
+  TRecordedInterface ConnectedInterface;
 
   // ==== Live monitoring =============================================================
   // Main loop steps; lastReply collects the tick's own replies for the error text.
@@ -657,4 +723,12 @@ class TMainForm : public QMainWindow {
   // The turning shaft's direction (+1 or -1), unknown until it has moved in this run.
   double CikliranjeSmer = 1.0;
   bool CikliranjeSmerInit = true;
+
+  // ==== Production record ===========================================================
+  // The recorder, made at its first use from the location and the modes known then.
+  TRecorder &Recorder();
+  std::unique_ptr<TRecorder> RecorderMade;
+  std::optional<TRecordLocation> RecordPlace;
+  bool RecordRequired = false;
+  bool ProductionMode = false;  // "/PROIZVODNJA"
 };

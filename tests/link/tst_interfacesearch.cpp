@@ -75,8 +75,31 @@ class TestInterfaceSearch : public QObject {
     QVERIFY(holder != InvalidPortHandle);
     const TInterfaceSearch search = SearchInterface({interface.path()});
     QCOMPARE(search.Probes.front().Problem, std::optional(TPortProblem::InUse));
+    // This process holds it, and the system says so.
+    const QList<TPortHolder> holders = search.Probes.front().Holders;
+    QCOMPARE(holders.size(), 1);
+    QCOMPARE(holders.front().ProcessId, QCoreApplication::applicationPid());
+    QCOMPARE(holders.front().Program, QStringLiteral("tst_interfacese"));  // the system keeps 15 characters
     QCOMPARE(search.Port, InvalidPortHandle);
     ClosePort(holder);
+  }
+
+  // Every interface is found, the first kept open, the others closed again, so the
+  // user can choose another.
+  void everyInterfaceKeepsTheFirst() {
+    TSimulatedPort first;
+    TSimulatedPort silent(sim::Faults{.dropProbability = 1.0});
+    TSimulatedPort second;
+    TInterfaceSearch search =
+        SearchInterface({first.path(), silent.path(), second.path()}, TSearchExtent::EveryInterface);
+    QCOMPARE(InterfacePorts(search), (QStringList{first.path(), second.path()}));
+    QCOMPARE(search.PortName, first.path());
+    QVERIFY(search.Port != InvalidPortHandle);
+    QCOMPARE(OpenPort(first.path()), InvalidPortHandle);
+    TPortHandle again = OpenPort(second.path());
+    QVERIFY(again != InvalidPortHandle);
+    ClosePort(again);
+    ClosePort(search.Port);
   }
 
   void interfaceRepliesAreRecognised_data() {

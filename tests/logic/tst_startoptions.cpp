@@ -12,8 +12,12 @@ class TestStartOptions : public QObject {
   void parse();
   void simulatedEncoder();
   void unknownOptionIsNamed();
+  void paths_data();
+  void paths();
   void versionAndHelp_data();
   void versionAndHelp();
+  void recordOptions_data();
+  void recordOptions();
 };
 
 void TestStartOptions::parse_data() {
@@ -94,6 +98,34 @@ void TestStartOptions::unknownOptionIsNamed() {
   QVERIFY(options.Error.contains(QLatin1String("--simulat")));
 }
 
+void TestStartOptions::paths_data() {
+  QTest::addColumn<QStringList>("arguments");
+  QTest::addColumn<QString>("port");
+  QTest::addColumn<QString>("logFile");
+  QTest::addColumn<bool>("error");
+  QTest::newRow("port") << QStringList{"--port", "/dev/ttyACM3", "/PROIZVODNJA"} << "/dev/ttyACM3"
+                        << "" << false;
+  QTest::newRow("log file") << QStringList{"--log-file", "run.log"} << ""
+                            << "run.log" << false;
+  QTest::newRow("both, with the simulator")
+      << QStringList{"--simulate", "--log-file", "/tmp/a b.log", "--port", "/tmp/u380"} << "/tmp/u380"
+      << "/tmp/a b.log" << false;
+  QTest::newRow("port without path") << QStringList{"--port"} << ""
+                                     << "" << true;
+  QTest::newRow("log file without path") << QStringList{"--log-file"} << ""
+                                         << "" << true;
+  QTest::newRow("an option is no path") << QStringList{"--port", "--simulate"} << ""
+                                        << "" << true;
+}
+
+void TestStartOptions::paths() {
+  QFETCH(QStringList, arguments);
+  const TStartOptions options = ParseStartOptions(arguments, {"nivux"});
+  QTEST(options.Port, "port");
+  QTEST(options.LogFile, "logFile");
+  QTEST(!options.Error.isEmpty(), "error");
+}
+
 void TestStartOptions::versionAndHelp_data() {
   QTest::addColumn<QString>("argument");
   QTest::addColumn<bool>("version");
@@ -109,7 +141,34 @@ void TestStartOptions::versionAndHelp() {
   QTEST(options.Version, "version");
   QTEST(options.Help, "help");
   QVERIFY(options.Error.isEmpty());
-  QVERIFY(StartOptionsHelp({"nivux"}).contains(QLatin1String("--version")));
+  const QString help = StartOptionsHelp({"nivux"}, "/home/u/.local/share/Lumivatra/lumivatra-record.sqlite");
+  QVERIFY(help.contains(QLatin1String("--version")));
+  QVERIFY(help.contains(QLatin1String("else /home/u/.local/share/Lumivatra/lumivatra-record.sqlite\n")));
+}
+
+void TestStartOptions::recordOptions_data() {
+  QTest::addColumn<QStringList>("arguments");
+  QTest::addColumn<QString>("location");
+  QTest::addColumn<bool>("required");
+  QTest::addColumn<QStringList>("parameters");
+  QTest::addColumn<bool>("error");
+  QTest::newRow("none") << QStringList{"/PROIZVODNJA"} << "" << false << QStringList{"/PROIZVODNJA"} << false;
+  QTest::newRow("file, switch kept first")
+      << QStringList{"--record", "/srv/r.sqlite", "/PROIZVODNJA"} << "/srv/r.sqlite" << false
+      << QStringList{"/PROIZVODNJA"} << false;
+  QTest::newRow("required, with an address")
+      << QStringList{"--require-record", "--record", "postgresql://line@db/production"}
+      << "postgresql://line@db/production" << true << QStringList{} << false;
+  QTest::newRow("no location") << QStringList{"--record"} << "" << false << QStringList{} << true;
+}
+
+void TestStartOptions::recordOptions() {
+  QFETCH(QStringList, arguments);
+  const TStartOptions options = ParseStartOptions(arguments, {"nivux"});
+  QTEST(options.RecordLocation, "location");
+  QTEST(options.RequireRecord, "required");
+  QTEST(options.Parameters, "parameters");
+  QTEST(!options.Error.isEmpty(), "error");
 }
 
 QTEST_APPLESS_MAIN(TestStartOptions)

@@ -40,7 +40,9 @@ class TestWriteFailure : public QObject {
   }
 
   void emptyListsSayNothing() {
-    const QString text = WriteFailureText({.Operation = "Writing the configuration", .Reason = {}});
+    TWriteFailure failure;
+    failure.Operation = "Writing the configuration";
+    const QString text = WriteFailureText(failure);
     QVERIFY(text.contains("no reason given"));
     QVERIFY(text.contains("Written: nothing."));
     QVERIFY(text.contains("Not written: nothing."));

@@ -1,8 +1,8 @@
-// The layers of src/ as the build relies on them: logic < link < operations < window
-// and cli. A file includes headers of its own layer or a lower one only; the window
-// and the command line never include each other; Qt Widgets, Qt PrintSupport and the
-// chart component are the window's alone, and the simulator is reached only by the
-// front ends that serve it. Every violation is named by file and line.
+// The layers of src/ as the build relies on them: logic < link < operations < record
+// < window and cli. A file includes headers of its own layer or a lower one only; the
+// window and the command line never include each other; Qt Widgets, Qt PrintSupport
+// and the chart component are the window's alone, and the simulator is reached only by
+// the front ends that serve it. Every violation is named by file and line.
 
 #include <QDir>
 #include <QDirIterator>
@@ -13,13 +13,14 @@
 
 namespace {
 
-const QStringList Layers = {QStringLiteral("logic"), QStringLiteral("link"), QStringLiteral("operations"),
-                            QStringLiteral("window"), QStringLiteral("cli")};
+const QStringList Layers = {QStringLiteral("logic"),  QStringLiteral("link"),   QStringLiteral("operations"),
+                            QStringLiteral("record"), QStringLiteral("window"), QStringLiteral("cli")};
+constexpr int FrontEndRank = 4;
 
 // The rank of a layer; window and cli share the top rank.
-int Rank(const QString &layer) { return std::min<int>(int(Layers.indexOf(layer)), 3); }
+int Rank(const QString &layer) { return std::min<int>(int(Layers.indexOf(layer)), FrontEndRank); }
 
-bool IsFrontEnd(const QString &layer) { return Rank(layer) == 3; }
+bool IsFrontEnd(const QString &layer) { return Rank(layer) == FrontEndRank; }
 
 // A header of a window-only module: a path into one, or a class header that one of
 // them provides (<QMessageBox> is Qt Widgets).
@@ -89,6 +90,22 @@ void TestLayering::plantedViolationsAreNamed_data() {
                                             << "#include \"operations/tools/BankOperations.h\""
                                             << "link/X.h:1: #include \"operations/tools/BankOperations.h\" "
                                                "(link includes the higher layer operations)";
+  QTest::newRow("operations includes record") << "operations/config/X.cpp"
+                                              << "#include \"record/Recorder.h\""
+                                              << "operations/config/X.cpp:1: #include \"record/Recorder.h\" "
+                                                 "(operations includes the higher layer record)";
+  QTest::newRow("record includes window") << "record/X.cpp"
+                                          << "#include \"logic/Colors.h\"\n#include \"window/Main.h\""
+                                          << "record/X.cpp:2: #include \"window/Main.h\" "
+                                             "(record includes the higher layer window)";
+  QTest::newRow("widgets in record")
+      << "record/X.cpp"
+      << "#include <QTableView>"
+      << "record/X.cpp:1: #include <QTableView> (a window-only header in record)";
+  QTest::newRow("front ends use record")
+      << "cli/X.cpp"
+      << "#include \"record/Recorder.h\"\n#include \"operations/tools/BankOperations.h\""
+      << "";
   QTest::newRow("widgets in operations")
       << "operations/config/X.cpp"
       << "\n#include <QMessageBox>"

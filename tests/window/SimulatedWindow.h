@@ -82,6 +82,8 @@ struct TSimulatedWindow {
     if (!server.start(&error)) qFatal("simulator: %s", error.c_str());
     window.initTimer->stop();
     window.ExtraPorts = {port()};
+    // The operations' records stay in the test's folder.
+    window.UseRecord(ParseRecordLocation(linkDirectory.filePath("record.sqlite")).Location, false);
   }
   ~TSimulatedWindow() { ClosePort(InterfacePort); }
 

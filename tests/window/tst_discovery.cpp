@@ -6,6 +6,7 @@
 
 #include "logic/Colors.h"
 
+#include <QComboBox>
 #include <QSerialPort>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -27,6 +28,8 @@ class TestDiscovery : public QObject {
   void frequencyFollowsTheTypedText();
   void dataLengthSendsOnlyOneDigit();
   void failedLinkCommandShowsTheStatus();
+  void userSwitchesToAnotherInterface();
+  void givenPortIsTheOnlyOneSearched();
 };
 
 namespace {
@@ -67,6 +70,11 @@ void TestDiscovery::searchesCollapsedWithoutInterface() {
     QVERIFY(!window.LoopTimer->isActive());
     QCOMPARE(InterfacePort, InvalidPortHandle);
   }
+  // The tests' own LUMIVATRA_PORTS names a port that does not exist either.
+  QCOMPARE(window.lblSearchHint->text().split('\n'),
+           (QStringList{"No USB serial device found.", "/nonexistent/ttyACM9: not found",
+                        "/nonexistent/lumivatra-test-port: not found"}));
+  QVERIFY(window.lblSearchHint->isVisibleTo(&window));
 }
 
 void TestDiscovery::skipsPortsThatAreNotTheInterface() {
@@ -97,13 +105,23 @@ void TestDiscovery::tellsOnceWhyEachPortIsNotTheInterface() {
   TTerminalLines terminal;
   for (int tick = 0; tick < 3; ++tick) QVERIFY(!rig.connect());
   QCOMPARE(terminal.containing(missing), QStringList{missing + ": not found"});
-  QCOMPARE(terminal.containing(rig.port()), QStringList{rig.port() + ": in use by another program"});
+  // This test program holds the port, and the system tells which process that is.
+  const QString inUse = QStringLiteral("%1: in use by tst_discovery (process %2)")
+                            .arg(rig.port())
+                            .arg(QCoreApplication::applicationPid());
+  QCOMPARE(terminal.containing(rig.port()), QStringList{inUse});
   const QStringList answered = terminal.containing(strangerPort);
   QCOMPARE(answered.size(), 1);
   QVERIFY(answered.first().startsWith(strangerPort + ": answered '"));
   QVERIFY(answered.first().endsWith("', not a U380-4K"));
+  // The window tells the same, port by port, for a launcher has no terminal.
   QVERIFY(rig.window.lblSearchHint->isVisibleTo(&rig.window));
-  QVERIFY(rig.window.lblSearchHint->text().contains("--simulate"));
+  const QStringList hint = rig.window.lblSearchHint->text().split('\n');
+  QCOMPARE(hint.size(), 4);
+  QCOMPARE(hint[0], missing + ": not found");
+  QVERIFY(hint[1].startsWith(strangerPort + ": answered '"));  // its latest garbage
+  QCOMPARE(hint[2], inUse);
+  QCOMPARE(hint[3], QStringLiteral("/nonexistent/lumivatra-test-port: not found"));
 
   ClosePort(holder);
   QVERIFY(rig.connect());
@@ -233,3 +251,46 @@ void TestDiscovery::failedLinkCommandShowsTheStatus() {
 
 QTEST_MAIN(TestDiscovery)
 #include "tst_discovery.moc"
+
+// With two interfaces answering, the settings page offers the other; choosing it moves
+// the link there, and later searches try it first.
+void TestDiscovery::userSwitchesToAnotherInterface() {
+  TSimulatedWindow rig("nivux");
+  sim::PtyServer second(sim::Options{.profile = "dravo"});
+  QVERIFY(second.start());
+  const QString secondPort = QString::fromStdString(second.portPath());
+  TMainForm &window = rig.window;
+  window.ExtraPorts = {rig.port(), secondPort};
+  QVERIFY(rig.connect());
+  QCOMPARE(window.lblComPort->text(), rig.port());
+  QCOMPARE(window.cmbInterfacePort->count(), 2);
+  QVERIFY(window.cmbInterfacePort->isEnabled());
+
+  window.cmbInterfacePort->setCurrentText(secondPort);
+  QCOMPARE(window.lblComPort->text(), secondPort);
+  QVERIFY(InterfacePort != InvalidPortHandle);
+  QCOMPARE(window.cmbInterfacePort->currentText(), secondPort);
+  TPortHandle first = OpenPort(rig.port());  // the first one is free again
+  QVERIFY(first != InvalidPortHandle);
+  ClosePort(first);
+
+  QVERIFY(rig.connect());  // the link was lost and is searched again
+  QCOMPARE(window.lblComPort->text(), secondPort);
+}
+
+// --port: that port is searched, neither the platform's nor LUMIVATRA_PORTS.
+void TestDiscovery::givenPortIsTheOnlyOneSearched() {
+  TSimulatedWindow rig("nivux");
+  TMainForm &window = rig.window;
+  window.ExtraPorts.clear();
+  window.OnlyPort = rig.port();
+  QVERIFY(rig.connect());
+  QVERIFY(!window.cmbInterfacePort->isEnabled());
+
+  qputenv("LUMIVATRA_PORTS", rig.port().toLocal8Bit());
+  window.OnlyPort = QStringLiteral("/nonexistent/ttyACM7");
+  QVERIFY(!rig.connect());
+  QCOMPARE(window.lblSearchHint->text(),
+           QStringLiteral("No USB serial device found.\n/nonexistent/ttyACM7: not found"));
+  IsolateFromRealPorts();
+}

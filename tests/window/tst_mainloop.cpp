@@ -39,6 +39,7 @@ class TestMainLoop : public QObject {
   void lostPortHandsBackToDiscoveryAndReconnects();
   void frameLengthsSetTheScaling_data();
   void frameLengthsSetTheScaling();
+  void linkCountsTellCableFromEncoder();
 };
 
 namespace {
@@ -429,3 +430,42 @@ void TestMainLoop::frameLengthsSetTheScaling() {
 
 QTEST_MAIN(TestMainLoop)
 #include "tst_mainloop.moc"
+
+// The header counts what a technician needs to tell a bad cable from a bad encoder; a
+// click starts the counts again.
+void TestMainLoop::linkCountsTellCableFromEncoder() {
+  TSimulatedWindow rig("nivux");
+  TMainForm &window = rig.window;
+  const auto counts = [&window] { return window.lblLinkCounters->text(); };
+  QVERIFY(rig.identify());
+  QCOMPARE(counts(), QStringLiteral("CRC 0  time-outs 0  errors 0  warnings 0  reconnects 0"));
+
+  rig.setModel([](sim::Model &m) { m.setFaults(sim::Faults{.frameError = true, .frameWarning = true}); });
+  for (int tick = 0; tick < 3; ++tick) rig.tick();
+  rig.setModel([](sim::Model &m) { m.setFaults(sim::Faults{.crcErrorEveryNth = 1}); });
+  for (int tick = 0; tick < 2; ++tick) rig.tick();
+  QCOMPARE(counts(), QStringLiteral("CRC 2  time-outs 0  errors 3  warnings 3  reconnects 0"));
+
+  // The encoder stops answering and comes back: one time-out, one reconnect.
+  rig.setModel([](sim::Model &m) {
+    m.setFaults({});
+    m.setEncoderPresent(false);
+  });
+  rig.tick();
+  rig.setModel([](sim::Model &m) { m.setEncoderPresent(true); });
+  rig.tick();
+  QVERIFY(window.EncoderConnected);
+  QCOMPARE(counts(), QStringLiteral("CRC 2  time-outs 1  errors 3  warnings 3  reconnects 1"));
+  QVERIFY(window.lblLinkCounters->toolTip().contains(QLatin1String("1 time-outs")));
+
+  QTest::mouseClick(window.lblLinkCounters, Qt::LeftButton);
+  QCOMPARE(counts(), QStringLiteral("CRC 0  time-outs 0  errors 0  warnings 0  reconnects 0"));
+
+  // The interface found again counts once, not again for the encoder it then identifies
+  // once it has started.
+  QVERIFY(rig.connect());
+  QTest::qWait(200);
+  rig.tick();
+  QVERIFY(window.EncoderConnected);
+  QCOMPARE(counts(), QStringLiteral("CRC 0  time-outs 0  errors 0  warnings 0  reconnects 1"));
+}

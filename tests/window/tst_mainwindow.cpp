@@ -103,7 +103,8 @@ class TestMainWindow : public QObject {
     QCOMPARE(w.minimumSize(), w.maximumSize());
     QVERIFY(!w.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     // The design size holds the whole page control and the right-hand column.
-    QCOMPARE(w.DesignHeight, w.Page->geometry().bottom() + 1 + 8);
+    // The pages begin below the position strip.
+    QCOMPARE(w.DesignHeight, w.pnl1->geometry().bottom() + 1 + w.Page->height() + 8);
     QCOMPARE(w.DesignWidth, w.Memo1->geometry().right() + 1 + 8);
     QVERIFY(w.Memo1->x() >= w.width() && w.pnlProizvodnja->x() >= w.width());
     QCOMPARE(w.Page->size(), QSize(780, 560));

@@ -10,6 +10,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QLocale>
+#include <QLockFile>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -30,6 +31,20 @@ namespace {
 const char RecordUntilKilled[] = "--record-until-killed";
 
 quint32 MillisecondTick() { return static_cast<quint32>(QDeadlineTimer::current().deadline()); }
+
+// A killed process leaves the lock file of its serial port behind, among the other
+// programs' locks. A lock whose process is gone is taken over and released, which
+// removes it; a live program's lock stays.
+void RemoveStaleLocks(const QString &portFolder) {
+  const QString prefix = QStringLiteral("LCK..") + QString(portFolder).replace(QChar('/'), QChar('_'));
+  for (const char *directory : {"/var/lock", "/run/lock", "/var/spool/locks", "/tmp", "/var/tmp"}) {
+    const QDir locks(QString::fromLatin1(directory));
+    for (const QString &name : locks.entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::System)) {
+      QLockFile lock(locks.filePath(name));
+      if (lock.tryLock(0)) lock.unlock();
+    }
+  }
+}
 
 QStringList FileLines(const QString &path) {
   QFile file(path);
@@ -304,6 +319,11 @@ class TestRecording : public QObject {
     QTemporaryDir folder;
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The child's own temporary folder (its simulator's link) goes into this one, since
+    // a killed process removes nothing.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), folder.path());
+    child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(), {RecordUntilKilled, folder.path()});
     QVERIFY(child.waitForStarted());
     QVERIFY(child.waitForReadyRead(20000));
@@ -316,6 +336,7 @@ class TestRecording : public QObject {
     child.kill();
     const quint32 killedAt = MillisecondTick() - startTick;
     QVERIFY(child.waitForFinished());
+    RemoveStaleLocks(folder.path());
 
     const QStringList lines = FileLines(path);
     QVERIFY(lines.size() > 1);

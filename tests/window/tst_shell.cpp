@@ -8,8 +8,11 @@
 #include "window/shell/PageControl.h"
 #include "window/shell/UserMessage.h"
 
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QToolButton>
@@ -62,31 +65,61 @@ class TestShell : public QObject {
   }
 
   // A dark theme's light text must not land on the white header or a mint, red or
-  // silver panel: every text on a colour of the program's own contrasts with it.
-  void textOnFixedColoursUnderADarkTheme() {
+  // silver panel, nor the program's navy on the theme's dark ground: every text
+  // contrasts with what it is drawn on, and a control with one fixed colour has both
+  // fixed. The theme may change while the program runs.
+  void textUnderADarkTheme_data() {
+    QTest::addColumn<bool>("switchedWhileRunning");
+    QTest::newRow("dark from the start") << false;
+    QTest::newRow("switched to dark while running") << true;
+  }
+  void textUnderADarkTheme() {
+    QFETCH(bool, switchedWhileRunning);
     const QPalette before = QApplication::palette();
     const QPalette dark = DarkPalette();
-    QApplication::setPalette(dark);
+    if (!switchedWhileRunning) QApplication::setPalette(dark);
     {
       TMainForm window;
       window.initTimer->stop();
+      window.show();
+      window.FormKeyUp(Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);  // the right-hand column
+      window.ShowLogMemo(true);
+      if (switchedWhileRunning) QApplication::setPalette(dark);
       window.ReportCommOk();
       window.pnlNivUXstatus->setText(QStringLiteral("0000000000000000"));
-      int checked = 0;
+      int fixed = 0;
       for (const QWidget *widget : window.findChildren<QWidget *>()) {
-        const bool text = qobject_cast<const QLabel *>(widget) || qobject_cast<const QGroupBox *>(widget) ||
-                          qobject_cast<const QCheckBox *>(widget) ||
-                          qobject_cast<const QRadioButton *>(widget);
+        const QPalette palette = widget->palette();
+        const QString name = widget->objectName() + " (" + widget->metaObject()->className() + ")";
+        for (const auto &[ground, text] :
+             {std::pair{QPalette::Window, QPalette::WindowText}, std::pair{QPalette::Base, QPalette::Text}})
+          QVERIFY2(palette.isBrushSet(QPalette::Active, ground) == palette.isBrushSet(QPalette::Active, text),
+                   qPrintable(name));
+        const bool texts = qobject_cast<const QLabel *>(widget) || qobject_cast<const QGroupBox *>(widget) ||
+                           qobject_cast<const QCheckBox *>(widget) ||
+                           qobject_cast<const QRadioButton *>(widget);
+        const bool field = qobject_cast<const QLineEdit *>(widget) ||
+                           qobject_cast<const QAbstractSpinBox *>(widget) ||
+                           qobject_cast<const QPlainTextEdit *>(widget);
+        // After a switch, the theme's own pairs are Qt's to update; the program's fixed
+        // colours are what must stay readable.
         const QWidget *ground = PaintedGround(widget);
-        if (!text || ground == nullptr) continue;
-        const QColor background = ground->palette().color(ground->backgroundRole());
-        if (background == dark.color(QPalette::Window)) continue;  // the theme's own pair
-        ++checked;
-        for (const QPalette::ColorRole role : {widget->foregroundRole(), QPalette::WindowText})
-          QVERIFY2(ContrastRatio(background, widget->palette().color(role)) >= 4.5,
-                   qPrintable(widget->objectName()));
+        const bool fixedText = palette.isBrushSet(QPalette::Active, QPalette::WindowText) ||
+                               (ground != nullptr && ground != window.Page->parentWidget());
+        const bool fixedField = palette.isBrushSet(QPalette::Active, QPalette::Base);
+        if (texts && (fixedText || !switchedWhileRunning)) {
+          const QColor background = ground != nullptr ? ground->palette().color(ground->backgroundRole())
+                                                      : dark.color(QPalette::Window);
+          if (background != dark.color(QPalette::Window)) ++fixed;
+          for (const QPalette::ColorRole role : {widget->foregroundRole(), QPalette::WindowText})
+            QVERIFY2(ContrastRatio(background, palette.color(role)) >= 4.5, qPrintable(name));
+        }
+        // A disabled field is dimmed as its theme wants it.
+        if (field && widget->isEnabled() && (fixedField || !switchedWhileRunning))
+          QVERIFY2(ContrastRatio(palette.color(QPalette::Base), palette.color(QPalette::Text)) >= 4.5,
+                   qPrintable(name));
       }
-      QVERIFY(checked > 50);
+      QVERIFY(fixed > 50);
     }
     QApplication::setPalette(before);
   }
@@ -118,6 +151,52 @@ class TestShell : public QObject {
       QCOMPARE(window.Page->currentIndex(), index);
       QCOMPARE(bar->tabPlace(index).bottom(), bar->height() - 1);
     }
+  }
+
+  // A second row of tabs takes nothing from the pages: every page keeps its design size
+  // and its controls stay inside it and apart, the Error Map page's after a read too;
+  // the window grows by the row.
+  void pagesKeepTheirSizeUnderTwoRowsOfTabs() {
+    TSimulatedWindow rig("nivux");
+    TMainForm &window = rig.window;
+    window.show();
+    QVERIFY(rig.identify());
+    auto *bar = qobject_cast<TWrappingTabBar *>(window.Page->tabBar());
+    QCOMPARE(bar->rowCount(), 1);
+    const QSize designPage = window.TabSettings->size();
+    const int oneRowHeight = window.height();
+
+    window.FormKeyUp(Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(bar->rowCount(), 2);
+    QCOMPARE(window.height(), oneRowHeight + bar->extraRowsHeight());
+    window.SelectPage(window.TabNivUXErrorMap);
+    window.btnNivUXErrMapReadClick();
+    QCOMPARE(window.lblStatus->text().left(7), QStringLiteral("Comm OK"));
+
+    for (int index = 0; index < window.Page->count(); ++index) {
+      QWidget *page = window.Page->widget(index);
+      window.SelectPage(page);
+      const QString name = page->objectName();
+      QCOMPARE(page->size(), designPage);
+      QList<QWidget *> parents{page};
+      for (QGroupBox *group : page->findChildren<QGroupBox *>()) parents << group;
+      for (const QWidget *parent : parents) {
+        QList<QRect> placed;
+
+        for (const QWidget *child : parent->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+          if (!child->isVisibleTo(page)) continue;
+          const QRect place(child->mapTo(page, QPoint()), child->size());
+          QVERIFY2(page->rect().contains(place), qPrintable(name + ": " + child->objectName()));
+          for (const QRect &other : placed)
+            QVERIFY2(!other.intersects(place), qPrintable(name + ": " + child->objectName()));
+          placed << place;
+        }
+      }
+    }
+
+    window.HideEncoderPages();  // one row again: the window shrinks back
+    QCOMPARE(bar->rowCount(), 1);
+    QCOMPARE(window.height(), oneRowHeight);
   }
 
   // A single row lies where Qt itself puts the tabs.

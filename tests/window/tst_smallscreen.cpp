@@ -4,8 +4,6 @@
 #include "window/shell/WindowGeometry.h"
 
 #include <QCheckBox>
-#include <QDir>
-#include <QFile>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollArea>
@@ -17,14 +15,7 @@ class TestSmallScreen : public QObject {
 
  public:
   // The screen is chosen before the application starts; it leaves 911 x 512 pixels.
-  static void initMain() {
-    const QString path = QDir::temp().filePath(QStringLiteral("lumivatra-small-screen.json"));
-    QFile config(path);
-    if (!config.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(path));
-    config.write(R"({ "screens": [ { "name": "laptop", "x": 0, "y": 0, "width": 1366, "height": 768,
-                                      "logicalDpi": 144 } ] })");
-    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + QFile::encodeName(path));
-  }
+  static void initMain() { qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" LAPTOP_SCREEN); }
 
  private slots:
   void initTestCase() {
@@ -32,9 +23,10 @@ class TestSmallScreen : public QObject {
     QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry().size(), Available);
   }
 
-  // The content keeps its design size; the window fits the screen and its content
-  // scrolls to every edge.
-  void everyPartCanBeReached() {
+  // The content keeps its design size and the window fits the screen: the header and
+  // the position strip stay in view, the log column too, and only the pages scroll,
+  // to every edge, with one row of tabs or two.
+  void onlyThePagesScroll() {
     TSimulatedWindow rig("nivux");
     TMainForm &window = rig.window;
     window.show();
@@ -43,19 +35,35 @@ class TestSmallScreen : public QObject {
     QCOMPARE(window.Page->size(), WindowGeometry::PageRect.size());
     QVERIFY(window.width() <= Available.width() && window.height() <= Available.height());
 
-    auto *scroller = qobject_cast<QScrollArea *>(window.centralWidget());
-    QVERIFY(scroller);
-    QScrollBar *down = scroller->verticalScrollBar();
-    down->setValue(down->maximum());
-    const QPoint pagesBottom = window.Page->mapTo(&window, QPoint(0, window.Page->height()));
-    QVERIFY(pagesBottom.y() > 0 && pagesBottom.y() <= window.height());
-
     window.cbLogErrorsPos->setChecked(true);  // full width: the log column shows
     QVERIFY(window.width() <= Available.width());
-    QScrollBar *across = scroller->horizontalScrollBar();
-    across->setValue(across->maximum());
-    const QPoint memoRight = window.Memo1->mapTo(&window, QPoint(window.Memo1->width(), 0));
-    QVERIFY(memoRight.x() > 0 && memoRight.x() <= window.width());
+    const QRect inView = window.rect();
+    for (const QWidget *strip :
+         QList<QWidget *>{window.pnl1Top, window.pnl2Mid, window.pnl1, window.lblPosUnit, window.pnlEncWarn,
+                          window.pnlEncErr, window.Memo1}) {
+      const QRect place(strip->mapTo(&window, QPoint()), strip->size());
+      QVERIFY2(inView.contains(place.topLeft()) && place.right() <= window.width() - 1,
+               qPrintable(strip->objectName()));
+    }
+    const QRect memo(window.Memo1->mapTo(&window, QPoint()), window.Memo1->size());
+    QVERIFY(inView.contains(memo));
+
+    for (const bool twoRows : {false, true}) {
+      if (twoRows) window.FormKeyUp(Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+      auto *scroller = window.Page->parentWidget()->parentWidget()->parentWidget();
+      auto *area = qobject_cast<QScrollArea *>(scroller);
+      QVERIFY(area);
+      const int headerBottom = window.pnl1->mapTo(&window, QPoint(0, window.pnl1->height())).y();
+      for (QScrollBar *bar : {area->verticalScrollBar(), area->horizontalScrollBar()})
+        bar->setValue(bar->maximum());
+      // The pages' far corner comes into view below the strips and left of the column.
+      const QPoint corner = window.Page->mapTo(&window, QPoint(window.Page->width(), window.Page->height()));
+      QVERIFY2(corner.y() > headerBottom && corner.y() <= area->mapTo(&window, QPoint(0, area->height())).y(),
+               qPrintable(QString::number(corner.y())));
+      QVERIFY(corner.x() <= memo.left());
+      // The strips have not moved.
+      QCOMPARE(window.pnl1->mapTo(&window, QPoint(0, window.pnl1->height())).y(), headerBottom);
+    }
   }
 
   // Collapsed to its header while searching, the window needs no scrolling down.

@@ -16,14 +16,18 @@ QString ShownReply(QByteArrayView reply) {
 
 }  // namespace
 
-QString PortProblemText(const QString &port, TPortProblem problem, QByteArrayView reply) {
+QString PortProblemText(const QString &port, TPortProblem problem, QByteArrayView reply,
+                        const QList<TPortHolder> &holders) {
   switch (problem) {
     case TPortProblem::NotFound:
       return port + QLatin1String(": not found");
     case TPortProblem::PermissionDenied:
-      return port + QLatin1String(": permission denied - add your user to the dialout group");
+      return port + QLatin1String(
+                        ": permission denied - add your user to the dialout group: "
+                        "sudo usermod -aG dialout $USER, then log out and in again");
     case TPortProblem::InUse:
-      return port + QLatin1String(": in use by another program");
+      return port + QLatin1String(": in use by ") +
+             (holders.isEmpty() ? QStringLiteral("another program") : PortHoldersText(holders));
     case TPortProblem::CannotOpen:
       return port + QLatin1String(": cannot be opened at 115200 baud 8N1");
     case TPortProblem::NoAnswer:

@@ -3,6 +3,8 @@
 // Why a candidate port is not the interface, in the words discovery prints for the
 // user, so that a search that finds nothing says what it found instead.
 
+#include "logic/link/PortHolders.h"
+
 #include <QByteArrayView>
 #include <QString>
 
@@ -15,5 +17,8 @@ enum class TPortProblem {
   NotTheInterface,   // it answered "v" with something other than "U380-4K..."
 };
 
-// "<port>: <why>"; reply is what a device that is not the interface answered.
-QString PortProblemText(const QString &port, TPortProblem problem, QByteArrayView reply = {});
+// "<port>: <why>", with the fix where the user has one to make; reply is what a device
+// that is not the interface answered, holders the programs that hold a port in use
+// (when the system told them).
+QString PortProblemText(const QString &port, TPortProblem problem, QByteArrayView reply = {},
+                        const QList<TPortHolder> &holders = {});

@@ -7,6 +7,10 @@
 //   --part TEXT            with --simulate: the simulated encoder's part number
 //   --screenshot FILE      once an encoder is identified, save the window as PNG and quit
 //   --quit-after MS        with --screenshot: give up waiting after MS milliseconds
+//   --port PATH            search this serial port instead of the computer's own
+//   --log-file PATH        log the run there instead of the state folder
+//   --record LOCATION      the production record: an SQLite file or a PostgreSQL address
+//   --require-record       no operation starts unless its record can be written
 //   --version              show the program's version
 //   --help                 show this text
 // Any other option of the "--" form is a mistake (Qt's own options excepted); every
@@ -22,6 +26,10 @@ struct TStartOptions {
   QString PartNumber;  // empty for the profile's own
   QString ScreenshotFile;
   int QuitAfterMs = 8000;
+  QString Port;     // empty: the platform's candidate ports
+  QString LogFile;  // empty: a new file in the run-log folder
+  QString RecordLocation;  // empty: LUMIVATRA_RECORD, else the default file
+  bool RequireRecord = false;
   bool Help = false;
   bool Version = false;
   QStringList Parameters;  // everything else, in order
@@ -31,4 +39,5 @@ struct TStartOptions {
 // arguments without the program name; profiles are the names --simulate accepts.
 TStartOptions ParseStartOptions(const QStringList &arguments, const QStringList &profiles);
 
-QString StartOptionsHelp(const QStringList &profiles);
+// defaultRecord: the file the production record goes to when nothing names another.
+QString StartOptionsHelp(const QStringList &profiles, const QString &defaultRecord);

@@ -44,7 +44,8 @@ void TMainForm::CreateTabNivUXErrorMap() {
   ChartErrMap->yAxis->setLabel("Correction");
   ChartErrMap->xAxis2->setVisible(false);
   ChartErrMap->yAxis2->grid()->setVisible(false);
-  ChartErrMap->setMinimumSize(750, 380);
+  // Room below it for the buttons and the nine lines of the checksum report.
+  ChartErrMap->setMinimumSize(750, 340);
   SeriesErrMapZelen =
       new TChartSeries(ChartErrMap, TChartSeries::Style::ColoredLine, MapColor, QCPScatterStyle::ssSquare, 1);
 

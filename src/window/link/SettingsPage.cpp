@@ -1,6 +1,7 @@
 #include "window/Main.h"
 #include "window/shell/PageParts.h"
 
+#include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QSpinBox>
@@ -60,6 +61,13 @@ void TMainForm::CreateTabSettings() {
   styleSpinEdit(seFrequency, 0, 30, 4);
   layOutSetting(gFrequencySet, seFrequency, Label2, lblFrequencyResult);
 
+  // Another interface that answered the search can be chosen here.
+  CREATE(gInterfacePort, " Interface port ", page);
+  CREATE(cmbInterfacePort, gInterfacePort);
+  cmbInterfacePort->setEnabled(false);
+  cmbInterfacePort->setToolTip(QStringLiteral("The interfaces that answered; choose one to connect to it"));
+  (new QHBoxLayout(gInterfacePort))->addWidget(cmbInterfacePort);
+
   rgEncoderPower->setToolTip("Shortcuts: Ctrl+1 (on); Ctrl+2 (off)");
   rgEncoderPower->setItemIndex(1);
 
@@ -69,8 +77,10 @@ void TMainForm::CreateTabSettings() {
   settings->addSpacing(8);
   settings->addWidget(gDataLengthSet);
   settings->addWidget(gFrequencySet);
+  settings->addWidget(gInterfacePort);
   settings->addStretch(1);
-  for (QGroupBox *group : std::initializer_list<QGroupBox *>{rgEncoderPower, gDataLengthSet, gFrequencySet})
+  for (QGroupBox *group :
+       std::initializer_list<QGroupBox *>{rgEncoderPower, gDataLengthSet, gFrequencySet, gInterfacePort})
     group->setFixedWidth(260);
 
   gReadoutData->setMinimumWidth(360);
@@ -87,4 +97,5 @@ void TMainForm::CreateTabSettings() {
   connect(rgEncoderPower, &TRadioGroup::changed, this, &TMainForm::rgEncoderPowerClick);
   connect(seDataLength, &QSpinBox::textChanged, this, &TMainForm::seDataLengthChange);
   connect(seFrequency, &QSpinBox::textChanged, this, &TMainForm::seFrequencyChange);
+  connect(cmbInterfacePort, &QComboBox::currentTextChanged, this, &TMainForm::cmbInterfacePortChange);
 }

@@ -43,7 +43,7 @@ void TMainForm::CreateTabDravoStatus() {
     fixLiveSize(panel, 130, 22);
   lblDravoAirGap->setToolTip("Valid for 12 mm magnet");
   setPointSize(lblDravoAirGap, 11);
-  fixLiveSize(lblDravoAirGap, 420, 22);
+  fixLiveSize(lblDravoAirGap, 370, 22);
 
   CREATE(pnlOSignalLow, "Signal Low", GroupBox5);
   CREATE(pnlOSafety, "Safety comp.", GroupBox5);

@@ -120,6 +120,8 @@ void TMainForm::CheckEncoder(QByteArray &lastReply) {
                              {.IdentityRead = identityRead, .CommonPartArrived = DataSheetCommonShown()});
     ShowDataSheet();
     EncoderConnected = true;
+    if (EncoderIdentifiedBefore) CountReconnect();
+    EncoderIdentifiedBefore = true;
     return;
   }
   WaitMs(DrainDelayMs);
@@ -133,6 +135,7 @@ QString TMainForm::SilentEncoderText() const {
 }
 
 void TMainForm::ShowPositionTimeout() {
+  CountTimeout();
   if (EncoderFamily == FamilyNivUX && IsPageShown(TabNivUXStatus)) {
     if (++WAR_DisconnectCounter > StatusPageTimeoutTolerance) {
       EncoderConnected = false;
@@ -176,6 +179,7 @@ void TMainForm::ShowFrameIndicators() {
   pnlEncErr->setColor(frame.ErrBit ? Colors::LightRed : Colors::Grey);
   pnlEncWarn->setColor(frame.WarnBit ? Colors::Orange : Colors::Grey);
   pnlCRCerror->setColor(frame.ErrCRC ? Colors::LightRed : Colors::Grey);
+  CountFrame(frame);
 }
 
 void TMainForm::ShowPositionInUnits() {
@@ -202,14 +206,15 @@ void TMainForm::FinishLoopTick() {
     CommLog.clear();
   }
   ToggleCommLight();
-  lblStatus->setText(QStringLiteral("Comm OK"));
+  ShowStatusText(QStringLiteral("Comm OK"));
   lblStatus->setColor(Colors::LightGreen);
 }
 
 void TMainForm::FailLoopTick(const QByteArray &lastReply) {
-  lblStatus->setText(QStringLiteral("Error\r\n") + QString::fromLatin1(lastReply) + CommErrorText);
+  ShowStatusText(QStringLiteral("Error\r\n") + QString::fromLatin1(lastReply) + CommErrorText);
   lblStatus->setColor(Colors::LightRed);
   EncoderConnected = false;
+  if (EncoderPosition.ErrComm == TransactTimeout) CountTimeout();
   if (EncoderPosition.ErrComm < TransactTimeout) {
     qInfo().noquote() << QStringLiteral("Interface lost (%1); searching again").arg(EncoderPosition.ErrComm);
     LoopTimer->stop();  // a tick asked for meanwhile would search alongside discovery

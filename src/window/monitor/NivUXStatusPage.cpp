@@ -91,7 +91,7 @@ void TMainForm::CreateTabNivUXStatus() {
   lblNivUXSerial->setWordWrap(true);
   lblNivUXairGap->setToolTip("Double-click to set zero (on touch)");
   setPointSize(lblNivUXairGap, 11);
-  fixLiveSize(lblNivUXairGap, 300, 22);
+  fixLiveSize(lblNivUXairGap, 240, 22);
 
   auto *values = new QGridLayout;
   addRow(values, Label14, pnlNivUXstatus);

@@ -12,7 +12,8 @@ using namespace PageParts;
 
 namespace {
 
-// A lowered panel holding one large reading: 14 pt bold navy, centred.
+// A lowered panel holding one large reading: 14 pt bold navy, centred, on white
+// whatever the desktop's theme.
 void layOutReading(QFrame *panel, TLabel *reading, const QString &hint, int width) {
   panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   panel->setToolTip(hint);
@@ -20,9 +21,8 @@ void layOutReading(QFrame *panel, TLabel *reading, const QString &hint, int widt
   fixLiveSize(reading, width - 8, 32);
   setPointSize(reading, 14, true);
   reading->setAlignment(Qt::AlignCenter);
-  QPalette navy = reading->palette();
-  navy.setColor(QPalette::WindowText, Colors::Navy);
-  reading->setPalette(navy);
+  setFixedColors(panel, Colors::Navy, Colors::White);
+  setFixedColors(reading, Colors::Navy, Colors::White);
   auto *layout = new QHBoxLayout(panel);
   layout->setContentsMargins(4, 2, 4, 2);
   layout->addWidget(reading);

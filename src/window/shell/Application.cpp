@@ -40,6 +40,8 @@ void QuitOnSignals() {
 void SetUpApplication() {
   QApplication::setApplicationName(QStringLiteral("lumivatra"));
   QApplication::setApplicationVersion(QString::fromLatin1(kFileVersion));
+  // The desktop matches the window with its installed entry and icon by this name.
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopId));
   // No display name: Qt would append it to every window caption.
 #ifdef Q_OS_UNIX
   QuitOnSignals();

@@ -12,6 +12,7 @@ void TMainForm::ResetEncoderState() {
   EncoderSignature.SCD_DataLength = 0;
   ResetDataSheetResults();
   EncoderConnected = false;
+  EncoderIdentifiedBefore = false;
   ForgetConfiguration();
   SelectedBank = NoBank;
   ForgetErrorMap();

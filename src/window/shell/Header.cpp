@@ -21,7 +21,7 @@ void TMainForm::CreateHeader() {
   setFixedBackground(pnl1Top, Colors::White);
 
   CREATE(gInterfaceInfo, "Interface info", pnl1Top);
-  gInterfaceInfo->setGeometry(8, 2, 610, 80);
+  gInterfaceInfo->setGeometry(8, 2, 610, WindowGeometry::HeaderRect.height() - 4);
   CREATE(lblComPort, "Com Port", gInterfaceInfo);
   CREATE(lblInterfaceVer, "Interface Version", gInterfaceInfo);
   setPointSize(lblComPort, 10);
@@ -33,28 +33,39 @@ void TMainForm::CreateHeader() {
   lblStatus->setWordWrap(true);
   fixLiveSize(lblStatus, 300, 58);
   lblStatus->setColor(Colors::buttonFace());
-  // What a new user needs while nothing answers; discovery shows and hides it.
-  CREATE(lblSearchHint,
-         "No interface found yet: check the cable and the terminal's messages, "
-         "or try lumivatra --simulate (see README).",
-         gInterfaceInfo);
+  // Why no port answers, while none does; discovery fills, shows and hides it. Its
+  // text can be selected, so the fix it names can be copied.
+  CREATE(lblSearchHint, QString(), gInterfaceInfo);
   setPointSize(lblSearchHint, 7);
+  lblSearchHint->setWordWrap(true);
+  lblSearchHint->setTextInteractionFlags(Qt::TextSelectableByMouse);
   lblSearchHint->setVisible(false);
+  // The link's counts since the start; a click starts them again.
+  CREATE(lblLinkCounters, QString(), gInterfaceInfo);
+  setPointSize(lblLinkCounters, 7);
+  lblLinkCounters->setCursor(Qt::PointingHandCursor);
+  LinkCounts.Since = QDateTime::currentDateTime();
+  ShowLinkCounters();
+  connect(lblLinkCounters, &TLabel::clicked, this, &TMainForm::lblLinkCountersClick);
   auto *info = new QGridLayout(gInterfaceInfo);
   info->setContentsMargins(6, 2, 6, 4);
   info->setVerticalSpacing(2);
   info->addWidget(lblComPort, 0, 0);
   info->addWidget(lblInterfaceVer, 1, 0);
-  info->addWidget(lblStatus, 0, 1, 2, 1);
-  info->addWidget(lblSearchHint, 2, 0, 1, 2);
+  info->addWidget(lblStatus, 0, 1, 3, 1, Qt::AlignTop);
+  // The counts while an interface is connected, the reasons while none answers.
+  info->addWidget(lblLinkCounters, 2, 0, Qt::AlignTop);
+  info->addWidget(lblSearchHint, 2, 0, Qt::AlignTop);
+  info->setRowStretch(2, 1);
+  lblLinkCounters->setVisible(false);
   info->setColumnStretch(0, 1);
 
   CREATE(pnlComm, QString(), pnl1Top);
-  pnlComm->setGeometry(626, 35, 14, 14);
+  pnlComm->setGeometry(626, 43, 14, 14);
   pnlComm->setColor(Colors::CommDark);
 
   CREATE(Image1, QString(), pnl1Top);
-  Image1->setGeometry(650, 6, 144, 72);
+  Image1->setGeometry(650, 14, 144, 72);
   Image1->setPixmap(LumivatraLogo());
   Image1->setScaledContents(true);
   Image1->setCursor(Qt::PointingHandCursor);
@@ -74,13 +85,14 @@ void TMainForm::CreateHeader() {
   CREATE(lblPosUnit, "Position in units", pnl1);
   setPointSize(lblPosUnit, 14, true);
   lblPosUnit->setAlignment(Qt::AlignCenter);
-  QPalette navy = lblPosUnit->palette();
-  navy.setColor(QPalette::WindowText, Colors::Navy);
-  lblPosUnit->setPalette(navy);
+  // A display: navy on white whatever the desktop's theme.
+  setFixedColors(pnl1, Colors::Navy, Colors::White);
+  setFixedColors(lblPosUnit, Colors::Navy, Colors::White);
   pnlEncWarn->setColor(Colors::Orange);
   pnlEncErr->setColor(Colors::LightRed);
   for (TPanel *lamp : {pnlEncWarn, pnlEncErr}) lamp->setFixedSize(110, 24);
-  fixLiveSize(lblPosUnit, WindowGeometry::PositionStripRect.width() - 2 * 110 - 40, 30);
+  fixLiveSize(lblPosUnit, WindowGeometry::PositionStripRect.width() - WindowGeometry::PositionStripLampsWidth,
+              30);
   auto *strip = new QHBoxLayout(pnl1);
   strip->addWidget(lblPosUnit, 1);
   strip->addWidget(pnlEncWarn);

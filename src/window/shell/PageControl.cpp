@@ -95,6 +95,9 @@ void TWrappingTabBar::tabLayoutChange() {
   // Another set of visible tabs may need another number of rows.
   updateGeometry();
   update();
+  if (rowCount() == rowsLaidOut_) return;
+  rowsLaidOut_ = rowCount();
+  emit rowsChanged();
 }
 
 void TWrappingTabBar::paintEvent(QPaintEvent *) {

@@ -21,11 +21,17 @@ class TWrappingTabBar : public QTabBar {
   // the single row Qt lays out; the first row, in a bar of one row, is the same.)
   QRect tabPlace(int index) const;
   int rowCount() const;
+  // The height the rows beyond the first add to the bar.
+  int extraRowsHeight() const { return (rowCount() - 1) * rowHeight(); }
   // The tab drawn at the point, -1 for none.
   int tabAtPoint(const QPoint &point) const;
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
+
+ signals:
+  // The visible tabs now need another number of rows.
+  void rowsChanged();
 
  protected:
   bool event(QEvent *event) override;
@@ -49,6 +55,7 @@ class TWrappingTabBar : public QTabBar {
   void setHovered(int index);
 
   int hovered_ = -1;
+  int rowsLaidOut_ = 1;
 };
 
 // A QTabWidget with the wrapping tab bar.

@@ -24,9 +24,7 @@ void setPointSize(QWidget *widget, int points, bool bold) {
 
 void styleValueEdit(QLineEdit *edit) {
   edit->setFixedWidth(110);
-  QPalette palette = edit->palette();
-  palette.setColor(QPalette::Base, Colors::buttonFace());
-  edit->setPalette(palette);
+  setFixedFieldColor(edit, Colors::buttonFace());
 }
 
 void styleButton(QPushButton *button) { button->setMinimumSize(75, 25); }

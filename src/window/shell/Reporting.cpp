@@ -1,11 +1,19 @@
 #include "link/U380_BiSS_bidirectional.h"
 #include "logic/Colors.h"
+#include "logic/shell/RunLog.h"
 #include "window/Main.h"
 
 #include <QPlainTextEdit>
 
+// The run's log gets every change of the link's state, not every tick that keeps it.
+void TMainForm::ShowStatusText(const QString &text) {
+  if (text == lblStatus->text()) return;
+  lblStatus->setText(text);
+  AppendToRunLog(QStringLiteral("status: ") + text);
+}
+
 void TMainForm::ReportCommOk() {
-  lblStatus->setText(QStringLiteral("Comm OK\r\n") + CommErrorText);
+  ShowStatusText(QStringLiteral("Comm OK\r\n") + CommErrorText);
   lblStatus->setColor(Colors::LightGreen);
 }
 
@@ -15,7 +23,7 @@ void TMainForm::ReportCommError() {
 }
 
 void TMainForm::ShowStatusError(const QString &text) {
-  lblStatus->setText(text);
+  ShowStatusText(text);
   lblStatus->setColor(Colors::LightRed);
 }
 

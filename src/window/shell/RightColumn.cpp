@@ -38,8 +38,15 @@ void TMainForm::CreateRightColumn() {
   addRow(production, Label4, edSerijskaVpis);
   production->addWidget(btnVpisSerijske, production->rowCount(), 1);
   production->addWidget(lblSerijskaRezultat, production->rowCount(), 0, 1, 2);
+  CREATE(btnHistory, "History", pnlProizvodnja);
+  styleButton(btnHistory);
+  btnHistory->setToolTip(
+      QStringLiteral("The production record: every write and test, with filters "
+                     "(Ctrl+Shift+H)"));
+  production->addWidget(btnHistory, production->rowCount(), 1);
   pinTopLeft(production);
   connect(btnVpisSerijske, &QPushButton::clicked, this, &TMainForm::btnVpisSerijskeClick);
+  connect(btnHistory, &QPushButton::clicked, this, &TMainForm::btnHistoryClick);
 
   CREATE(Memo1, client);
   Memo1->setGeometry(WindowGeometry::LogMemoRect);

@@ -49,12 +49,14 @@ void TMainForm::FormKeyUp(int key, Qt::KeyboardModifiers modifiers) {
     edAC_WriteProtect->setReadOnly(false);
     edOC0_2E->setReadOnly(false);
   } else if (held == kCtrlShift && key == Qt::Key_P) {
-    if (Client->width() == DesignWidth) {
+    if (ContentSize.width() == DesignWidth) {
       SetCompactWidth();
     } else {
       SetFullWidth();
       pnlProizvodnja->setVisible(true);
     }
+  } else if (held == kCtrlShift && key == Qt::Key_H) {
+    btnHistoryClick();
   } else if (held == kShiftAlt && key == Qt::Key_D) {
     if (Page->isTabVisible(Page->indexOf(tabCalibration))) btnNivUXDebugUnlock->setVisible(true);
   }

@@ -1,8 +1,10 @@
 #include "window/shell/UserMessage.h"
 
+#include "logic/shell/RunLog.h"
 #include "window/Main.h"
 
 void ShowUserMessage(QWidget *parent, const QString &text, QMessageBox::Icon icon) {
+  AppendToRunLog(QStringLiteral("message: ") + text);
   QMessageBox box(icon, QString::fromLatin1(TMainForm::ApplicationTitle), text, QMessageBox::Ok, parent);
   box.setObjectName(QStringLiteral("UserMessage"));
   box.exec();
@@ -18,5 +20,8 @@ bool AskUser(QWidget *parent, const QString &question) {
                   QMessageBox::Yes | QMessageBox::No, parent);
   box.setObjectName(QStringLiteral("UserQuestion"));
   box.setDefaultButton(QMessageBox::No);
-  return box.exec() == QMessageBox::Yes;
+  const bool yes = box.exec() == QMessageBox::Yes;
+  AppendToRunLog(QStringLiteral("question: ") + question +
+                 (yes ? QStringLiteral(" - Yes") : QStringLiteral(" - No")));
+  return yes;
 }

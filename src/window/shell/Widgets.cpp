@@ -13,17 +13,36 @@
 
 QColor Colors::buttonFace() { return QApplication::palette().color(QPalette::Button); }
 
-void setFixedBackground(QWidget *widget, const QColor &color) {
-  const QColor text = ReadableTextColor(color);
+namespace {
+
+// The text colour of every colour group, dimmed toward the background when disabled.
+void setTextColor(QPalette &palette, QPalette::ColorRole role, const QColor &text) {
   QColor dimmed = text;
   dimmed.setAlphaF(0.5);
+  palette.setColor(QPalette::Active, role, text);
+  palette.setColor(QPalette::Inactive, role, text);
+  palette.setColor(QPalette::Disabled, role, dimmed);
+}
+
+}  // namespace
+
+void setFixedColors(QWidget *widget, const QColor &text, const QColor &background) {
   QPalette palette = widget->palette();
-  palette.setColor(QPalette::Window, color);
-  palette.setColor(QPalette::Active, QPalette::WindowText, text);
-  palette.setColor(QPalette::Inactive, QPalette::WindowText, text);
-  palette.setColor(QPalette::Disabled, QPalette::WindowText, dimmed);
+  palette.setColor(QPalette::Window, background);
+  setTextColor(palette, QPalette::WindowText, text);
   widget->setPalette(palette);
   widget->setAutoFillBackground(true);
+}
+
+void setFixedBackground(QWidget *widget, const QColor &color) {
+  setFixedColors(widget, ReadableTextColor(color), color);
+}
+
+void setFixedFieldColor(QWidget *edit, const QColor &color) {
+  QPalette palette = edit->palette();
+  palette.setColor(QPalette::Base, color);
+  setTextColor(palette, QPalette::Text, ReadableTextColor(color));
+  edit->setPalette(palette);
 }
 
 TLabel::TLabel(const QString &caption, QWidget *parent) : QLabel(caption, parent) {}

@@ -15,10 +15,18 @@ namespace Colors {
 QColor buttonFace();
 }  // namespace Colors
 
-// Paints the widget (and, through it, its children) on a fixed colour with text that
-// stays readable on it whatever the desktop's theme; disabled text is dimmed toward the
-// background.
+// A control whose text or background colour is fixed gets both fixed, or a desktop
+// theme of the other brightness paints one on the other unreadably.
+
+// Paints the widget (and, through it, its children) with text of the given colour on a
+// fixed background; disabled text is dimmed toward the background.
+void setFixedColors(QWidget *widget, const QColor &text, const QColor &background);
+
+// The same with text that stays readable on the background (black or white).
 void setFixedBackground(QWidget *widget, const QColor &color);
+
+// An edit's field on a fixed colour, with readable text in it.
+void setFixedFieldColor(QWidget *edit, const QColor &color);
 
 // A label with a click and a double-click signal.
 class TLabel : public QLabel {

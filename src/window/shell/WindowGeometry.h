@@ -1,7 +1,8 @@
 #pragma once
 
-// Where the window's top-level regions sit. The window is fixed-size, so its compact
-// and collapsed sizes are exact numbers derived from these rectangles.
+// Where the window's top-level regions sit at the window's design size. The window is
+// fixed-size, so its compact and collapsed sizes are exact numbers derived from these
+// rectangles; on a smaller screen the pages give way and scroll.
 
 #include <QRect>
 #include <QSize>
@@ -18,7 +19,8 @@ inline constexpr int ProductionPanelHeight = 120;
 inline constexpr int RightColumnLeft = Margin + PageWidth + ColumnGap;
 inline constexpr int FullWidth = RightColumnLeft + RightColumnWidth + Margin;
 
-inline constexpr QRect HeaderRect{0, 0, FullWidth, 84};
+// The header has room for three lines of reasons while no interface answers.
+inline constexpr QRect HeaderRect{0, 0, FullWidth, 100};
 inline constexpr QRect OrangeStripRect{0, HeaderRect.bottom() + 1, FullWidth, 6};
 inline constexpr QRect PositionStripRect{Margin, OrangeStripRect.bottom() + 1, PageWidth, 56};
 inline constexpr QRect PageRect{Margin, PositionStripRect.bottom() + 1, PageWidth, PageHeight};
@@ -28,5 +30,10 @@ inline constexpr QRect LogMemoRect{RightColumnLeft, ProductionPanelRect.bottom()
                                    PageRect.bottom() - ProductionPanelRect.bottom() - 6};
 
 inline constexpr QSize DesignSize{FullWidth, PageRect.bottom() + 1 + Margin};
+
+// The position strip's two lamps with their spacing, and the narrowest strip that
+// still shows a position beside them.
+inline constexpr int PositionStripLampsWidth = 2 * 110 + 40;
+inline constexpr int PositionStripMinimumWidth = PositionStripLampsWidth + 200;
 
 }  // namespace WindowGeometry

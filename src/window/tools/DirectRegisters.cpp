@@ -173,5 +173,5 @@ void TMainForm::WriteRegisterFromEdit(const QLineEdit *edit, quint8 address) {
   // Only the text changes: the status colour and the encoder's state stay as they were.
   const QString result =
       WriteRegister(address, *value) ? QStringLiteral("Write OK\r\n") : QStringLiteral("Error\r\n");
-  lblStatus->setText(result + CommErrorText);
+  ShowStatusText(result + CommErrorText);
 }

@@ -18,9 +18,8 @@ void TMainForm::CreateTabUserMem() {
   QWidget *page = TabUserMem;
 
   CREATE(lblUserMemPageLimits, "lblUserMemPageLimits", page);
-  QPalette navy = lblUserMemPageLimits->palette();
-  navy.setColor(QPalette::WindowText, Colors::Navy);
-  lblUserMemPageLimits->setPalette(navy);
+  setFixedColors(lblUserMemPageLimits, Colors::Navy, Colors::White);
+  lblUserMemPageLimits->setMargin(2);
 
   CREATE(GroupBox1, " Single parameter ", page);
   CREATE(seUserMemBankSel, GroupBox1);
