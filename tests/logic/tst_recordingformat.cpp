@@ -2,10 +2,13 @@
 // super-fast line and frame rate, the folder rule, free names and the file itself.
 
 #include <unistd.h>
+
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstring>
 
+#include "FileSizeLimit.h"
 #include "logic/monitor/RecordingFile.h"
 #include "logic/monitor/RecordingFormat.h"
 
@@ -144,13 +147,39 @@ class TestRecordingFormat : public QObject {
     QCOMPARE(SuperFastLine(12345.5, frame, 12, QString()).section(';', 0, 0), QStringLiteral("12345,5"));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 
-    // The interface's TIMEOUT reply keeps the row in one line.
+    // The interface's TIMEOUT reply keeps the row in one line; the counts it left are an
+    // earlier frame's.
     frame.RxData = QStringLiteral("TIMEOUT\r");
     frame.ErrTimeout = true;
     const QString timeout = SuperFastLine(3, frame, 12, SuperFastErrorText(frame));
-    QCOMPARE(timeout, QStringLiteral("3;0xTIMEOUT;5;123456;ENCODER TIMEOUT ERROR;"));
+    QCOMPARE(timeout, QStringLiteral("3;0xTIMEOUT;;;ENCODER TIMEOUT ERROR;"));
     frame.RxData = QStringLiteral("AB;C\n\x01");
     QCOMPARE(SuperFastLine(3, frame, 12, QString()).section(';', 1, 1), QStringLiteral("0xABC"));
+    // A failed exchange brought nothing: no reply, no counts.
+    frame.RxData = QStringLiteral("0123456789ABCDEF");
+    frame.ErrTimeout = false;
+    frame.ErrComm = TransactTimeout;
+    QCOMPARE(SuperFastLine(4, frame, 12, SuperFastErrorText(frame)),
+             QStringLiteral("4;;;;COMMUNICATION ERROR (%1);").arg(TransactTimeout));
+  }
+
+  void markerLines_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("family3");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("Fast") << int(TRecordingMode::Fast) << false << "77;;;;INTERFACE LOST, AGAIN;";
+    QTest::newRow("Detail") << int(TRecordingMode::Detail) << false << "77;;;INTERFACE LOST, AGAIN;;;";
+    QTest::newRow("Debug, family 3") << int(TRecordingMode::Debug) << true
+                                     << "77;;;;INTERFACE LOST, AGAIN;" + QString(9 + 2, ';');
+  }
+  void markerLines() {
+    QFETCH(int, mode);
+    QFETCH(bool, family3);
+    const QString line =
+        RecordingMarkerLine(TRecordingMode(mode), 77, QStringLiteral("INTERFACE LOST; AGAIN"), family3, 2);
+    QTEST(line, "line");
+    // As many columns as the header has.
+    QCOMPARE(line.count(';'), RecordingHeader(TRecordingMode(mode), family3, 2).count(';'));
   }
 
   void superFastErrorTexts() {
@@ -189,12 +218,29 @@ class TestRecordingFormat : public QObject {
 
   void folderFallsBackToDocuments() {
     QTemporaryDir program, documents;
-    QCOMPARE(RecordingFolder(program.path(), documents.path()), program.path());
+    QCOMPARE(RecordingFolder(program.path(), documents.path()).Path, program.path());
     QVERIFY(!QDir(documents.filePath("Lumivatra")).exists());
 
     const QString protectedFolder = WriteProtectedFolder(program);
-    QCOMPARE(RecordingFolder(protectedFolder, documents.path()), documents.filePath("Lumivatra"));
+    const TRecordingFolder fallback = RecordingFolder(protectedFolder, documents.path());
+    QCOMPARE(fallback.Path, documents.filePath("Lumivatra"));
+    QCOMPARE(fallback.Error, QString());
     QVERIFY(QDir(documents.filePath("Lumivatra")).exists());
+    QFile::setPermissions(program.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  }
+
+  // Neither folder takes a file: both are named with the system's own reason.
+  void noFolderTakesFiles() {
+    QTemporaryDir program, documents;
+    const QString protectedFolder = WriteProtectedFolder(program);
+    // "Documents" that is a file: no folder can be made in it.
+    const QString notAFolder = documents.filePath("Documents");
+    QVERIFY(QFile(notAFolder).open(QIODevice::WriteOnly));
+    const TRecordingFolder none = RecordingFolder(protectedFolder, notAFolder);
+    QVERIFY2(none.Error.contains(protectedFolder + " (") &&
+                 none.Error.contains(notAFolder + "/Lumivatra (Not a directory)"),
+             qPrintable(none.Error));
     QFile::setPermissions(program.path(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   }
@@ -226,6 +272,19 @@ class TestRecordingFormat : public QObject {
     QVERIFY(!file.create(QStringLiteral("/dev/full"), QStringLiteral("H;")));
     QVERIFY(!file.errorString().isEmpty());
     QVERIFY(!file.isOpen());
+  }
+
+  // The disk fills up half-way through the lines gathered since the last flush: the
+  // system's reason, not "Unknown error".
+  void fileFillingUpKeepsTheReason() {
+    QTemporaryDir dir;
+    TRecordingFile file;
+    QVERIFY(file.create(dir.filePath("r.csv"), QStringLiteral("H;")));
+    const TFileSizeLimit limit(100);
+    for (int line = 0; line < 20; ++line) QVERIFY(file.writeLine(QStringLiteral("1234567890;")));
+    QVERIFY(!file.close());
+    QCOMPARE(file.errorString(), QString::fromLocal8Bit(std::strerror(EFBIG)));
+    QCOMPARE(FileBytes(dir.filePath("r.csv")).size(), 100);
   }
 
   void fileThatCannotBeCreated() {

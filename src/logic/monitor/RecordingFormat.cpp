@@ -113,15 +113,30 @@ QString SuperFastLine(double elapsedMs, const TEncoderPosition &frame, quint8 mu
   line.reserve(64 + errorText.size());
   // The general format with the locale's decimal separator and no thousands separators.
   line += QString::number(elapsedMs, 'g', 15).replace(QLatin1Char('.'), decimalPoint);
+  // A failed exchange brought no reply, and a reply that is no frame no counts: what
+  // the frame holds then is an earlier frame's, so those fields stay empty.
+  if (frame.ErrComm != TransactOk) return line + QLatin1String(";;;;") + errorText + QLatin1Char(';');
   line += QLatin1String(";0x");
   // A reply that is no frame ("TIMEOUT" and its carriage return) must not split the row.
   for (const QChar c : frame.RxData)
     if (c.unicode() >= 0x20 && c != QLatin1Char(';')) line += c;
+  if (frame.ErrTimeout) return line + QLatin1String(";;;") + errorText + QLatin1Char(';');
   // Without multiturn bits the decoder leaves the multiturn count of an earlier frame.
   const qint32 multiturn = multiturnBits == 0 ? 0 : frame.MT_value;
   line += QLatin1Char(';') + QString::number(multiturn) + QLatin1Char(';') + QString::number(frame.ST_value) +
           QLatin1Char(';') + errorText + QLatin1Char(';');
   return line.trimmed();
+}
+
+QString RecordingMarkerLine(TRecordingMode mode, quint32 elapsedMs, const QString &text, bool family3,
+                            int sensors) {
+  const qsizetype columns = RecordingHeader(mode, family3, sensors).count(QLatin1Char(';'));
+  // The Error column: the fifth, or the fourth where there is no RX column.
+  const qsizetype errorColumn = mode == TRecordingMode::Detail ? 3 : 4;
+  QStringList fields(columns);
+  fields[0] = QString::number(elapsedMs);
+  fields[errorColumn] = QString(text).replace(QLatin1Char(';'), QLatin1Char(','));
+  return Line(fields);
 }
 
 qint64 FrameRateHz(quint32 samples, double elapsedMs) {

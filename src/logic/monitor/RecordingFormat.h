@@ -49,11 +49,18 @@ QString DetailLine(const TRecordedPosition &position, const TRecordedStatus &sta
 QString DebugLine(const TRecordedPosition &position, const TRecordedStatus &status,
                   const TDebugViewState *debug, bool family3, int sensors);
 
+// A line that marks an event in a loop-mode recording (the interface lost, another
+// encoder found): the time, the text in the Error column, every other column empty.
+QString RecordingMarkerLine(TRecordingMode mode, quint32 elapsedMs, const QString &text, bool family3 = false,
+                            int sensors = 0);
+
 // The problem of one super-fast sample in words: the failed exchange, the missing
 // encoder, or the frame's error, warning and CRC words (empty for a clean frame).
 QString SuperFastErrorText(const TEncoderPosition &frame);
 // Stopwatch milliseconds, "0x" and the reply without control characters or ";", the
 // multiturn count (0 without multiturn bits), the singleturn count and the error text.
+// A failed exchange leaves the reply and the counts empty, a reply without a frame
+// the counts.
 // The time has the locale's decimal separator, which a caller writing many lines
 // looks up once.
 QString SuperFastLine(double elapsedMs, const TEncoderPosition &frame, quint8 multiturnBits,

@@ -37,7 +37,10 @@ TNoiseSamples TakeNoiseSamples(int count, bool withSignalLevel, quint8 family, q
   samples.Positions.reserve(count);
   for (int reading = 1; reading <= count; ++reading) {
     const TPositionReading result = readPosition();
-    if (result == TPositionReading::Stop) break;
+    if (result != TPositionReading::Frame && result != TPositionReading::NoFrame) {
+      samples.EndedBy = result;
+      break;
+    }
     if (result == TPositionReading::Frame) {
       samples.Positions.push_back(EncoderPosition.ST_value);
       if (withSignalLevel) {

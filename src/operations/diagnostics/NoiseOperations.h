@@ -7,17 +7,20 @@
 
 #include <QtGlobal>
 #include <functional>
+#include <optional>
 #include <vector>
 
 // Samples of one measurement; the signal level only with signal level measured.
 inline constexpr int NoiseSampleCount = 5000;
 inline constexpr int NoiseSampleCountWithSignalLevel = 500;
 
-// What reading one position brought.
+// What reading one position brought. The last three end the measurement.
 enum class TPositionReading {
-  Frame,    // a position frame arrived; EncoderPosition holds it
-  NoFrame,  // none this time; the measurement goes on
-  Stop,     // the encoder is gone or the application is closing: the measurement ends
+  Frame,          // a position frame arrived; EncoderPosition holds it
+  NoFrame,        // none this time; the measurement goes on
+  EncoderLost,    // the encoder stopped answering
+  InterfaceLost,  // the interface is gone
+  Closing,        // the application is closing
 };
 using TReadPosition = std::function<TPositionReading()>;
 // Reports after each reading how many readings have been made.
@@ -27,6 +30,8 @@ struct TNoiseSamples {
   std::vector<double> Positions;   // singleturn counts, one per frame that arrived
   std::vector<double> Velocities;  // with signal level: the velocity after each of those frames
   double SignalLevelSum = 0;       // with signal level: the signal levels after those frames, added up
+  // The reading that ended the measurement before all its readings were made.
+  std::optional<TPositionReading> EndedBy;
 };
 
 // The signal level and velocity as the family keeps them; a read that fails leaves the
