@@ -139,28 +139,43 @@ class TestRecordingFormat : public QObject {
     frame.MT_value = 5;
     frame.ST_value = 123456;
     QCOMPARE(SuperFastLine(1234.5678, frame, 12, QString()),
-             QStringLiteral("1234.5678;0x0123456789ABCDEF;5;123456;;"));
+             QByteArray("1234.5678;0x0123456789ABCDEF;5;123456;;"));
     // Without multiturn bits the decoder's count of an earlier encoder is not written.
-    QCOMPARE(SuperFastLine(0.25, frame, 0, QString()), QStringLiteral("0.25;0x0123456789ABCDEF;0;123456;;"));
+    QCOMPARE(SuperFastLine(0.25, frame, 0, QString()), QByteArray("0.25;0x0123456789ABCDEF;0;123456;;"));
     // No thousands separators in the time, the locale's decimal separator.
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    QCOMPARE(SuperFastLine(12345.5, frame, 12, QString()).section(';', 0, 0), QStringLiteral("12345,5"));
+    QCOMPARE(SuperFastLine(12345.5, frame, 12, QString()).split(';').at(0), QByteArray("12345,5"));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 
     // The interface's TIMEOUT reply keeps the row in one line; the counts it left are an
     // earlier frame's.
     frame.RxData = QStringLiteral("TIMEOUT\r");
     frame.ErrTimeout = true;
-    const QString timeout = SuperFastLine(3, frame, 12, SuperFastErrorText(frame));
-    QCOMPARE(timeout, QStringLiteral("3;0xTIMEOUT;;;ENCODER TIMEOUT ERROR;"));
+    QCOMPARE(SuperFastLine(3, frame, 12, SuperFastErrorText(frame)),
+             QByteArray("3;0xTIMEOUT;;;ENCODER TIMEOUT ERROR;"));
     frame.RxData = QStringLiteral("AB;C\n\x01");
-    QCOMPARE(SuperFastLine(3, frame, 12, QString()).section(';', 1, 1), QStringLiteral("0xABC"));
+    QCOMPARE(SuperFastLine(3, frame, 12, QString()).split(';').at(1), QByteArray("0xABC"));
     // A failed exchange brought nothing: no reply, no counts.
     frame.RxData = QStringLiteral("0123456789ABCDEF");
     frame.ErrTimeout = false;
     frame.ErrComm = TransactTimeout;
     QCOMPARE(SuperFastLine(4, frame, 12, SuperFastErrorText(frame)),
-             QStringLiteral("4;;;;COMMUNICATION ERROR (%1);").arg(TransactTimeout));
+             QStringLiteral("4;;;;COMMUNICATION ERROR (%1);").arg(TransactTimeout).toLatin1());
+  }
+
+  // The time column reads as Qt's general format with 15 significant digits writes it.
+  void superFastTimeAsQtWritesIt_data() {
+    QTest::addColumn<double>("ms");
+    for (const double ms :
+         {0.0, 0.000012345, 0.0001, 0.00012345678901234567, 0.25, 1.0 / 3, 999.9999999999999, 1234.5678,
+          200000.0, 1048576.0, 9999999.123456789, 123456789012.5, 2.5e15})
+      QTest::newRow(qPrintable(QString::number(ms, 'g', 17))) << ms;
+  }
+  void superFastTimeAsQtWritesIt() {
+    QFETCH(double, ms);
+    TEncoderPosition frame;
+    QCOMPARE(SuperFastLine(ms, frame, 12, QString(), ",").split(';').at(0),
+             QString::number(ms, 'g', 15).replace('.', ',').toLatin1());
   }
 
   void markerLines_data() {

@@ -86,9 +86,9 @@ bool TRecordingFile::create(const QString &path, const QString &header) {
   return false;
 }
 
-bool TRecordingFile::writeLine(const QString &line) { return writeLine(QByteArrayView(line.toLocal8Bit())); }
+bool TRecordingFile::writeLine(const QString &line) { return writeEncodedLine(line.toLocal8Bit()); }
 
-bool TRecordingFile::writeLine(QByteArrayView line) {
+bool TRecordingFile::writeEncodedLine(QByteArrayView line) {
   if (!file_.isOpen()) {
     if (error_.isEmpty()) error_ = QStringLiteral("no recording file is open");
     return false;

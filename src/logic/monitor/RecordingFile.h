@@ -41,7 +41,7 @@ class TRecordingFile : public QObject {
   // Appends the line and CR LF; false when the file could not be written (now or at
   // the last flush), see errorString. The bytes are in the system's 8-bit code page.
   bool writeLine(const QString &line);
-  bool writeLine(QByteArrayView line);
+  bool writeEncodedLine(QByteArrayView line);
   // Writes everything out and closes; nothing happens when no file is open. False when
   // the last lines could not be written, see errorString.
   bool close();

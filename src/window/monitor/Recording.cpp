@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QSpinBox>
@@ -238,19 +237,18 @@ void TMainForm::cbShranjujMeritvePosFASTClick() {
   bool written = true;
   bool lastShown = false;
   double lastElapsedMs = 0;
-  QElapsedTimer sinceShown;
-  const QString decimalPoint = QLocale().decimalPoint();
+  std::optional<double> shownAtMs;
+  const QByteArray decimalPoint = LocaleDecimalPoint();
   const TSuperFastRun run = RecordPositionsSuperFast(durationMs, [&](double elapsedMs) {
     const bool failed = EncoderPosition.ErrComm != TransactOk || EncoderPosition.ErrTimeout;
-    lastShown = failed || !sinceShown.isValid() || sinceShown.elapsed() >= SuperFastDisplayIntervalMs;
+    lastShown = failed || !shownAtMs || elapsedMs - *shownAtMs >= SuperFastDisplayIntervalMs;
     if (lastShown) {
       ShowSuperFastSample(elapsedMs);
-      sinceShown.start();
+      shownAtMs = elapsedMs;
     }
     lastElapsedMs = elapsedMs;
-    const QString line = SuperFastLine(elapsedMs, EncoderPosition, MultiturnBits,
-                                       SuperFastErrorText(EncoderPosition), decimalPoint);
-    written = ShraniFajl->writeLine(line);
+    written = ShraniFajl->writeEncodedLine(SuperFastLine(elapsedMs, EncoderPosition, MultiturnBits,
+                                                         SuperFastErrorText(EncoderPosition), decimalPoint));
     return written && !QCoreApplication::closingDown();
   });
   if (!lastShown) ShowSuperFastSample(lastElapsedMs);
