@@ -9,17 +9,23 @@ BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
 PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-serialport-dev libqcustomplot-dev help2man
           libqt6sql6-sqlite libqt6sql6-psql)
 
+# One line per step; the package manager's own output goes to a log that is shown only
+# when a step fails.
 install_missing_packages() {
   local missing=()
   for package in "${PACKAGES[@]}" "$@"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
-  echo "Installing: ${missing[*]}"
-  local sudo=""
+  local sudo="" log
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  log="$(mktemp)"
+  echo "Updating the package lists"
+  $sudo apt-get update >"$log" 2>&1 || { cat "$log"; rm -f "$log"; return 1; }
+  echo "Installing: ${missing[*]}"
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}" >"$log" 2>&1 ||
+    { cat "$log"; rm -f "$log"; return 1; }
+  rm -f "$log"
 }
 
 # Runs a command as root: directly when this is root, otherwise through sudo.

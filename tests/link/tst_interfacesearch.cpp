@@ -79,7 +79,8 @@ class TestInterfaceSearch : public QObject {
     const QList<TPortHolder> holders = search.Probes.front().Holders;
     QCOMPARE(holders.size(), 1);
     QCOMPARE(holders.front().ProcessId, QCoreApplication::applicationPid());
-    QCOMPARE(holders.front().Program, QStringLiteral("tst_interfacese"));  // the system keeps 15 characters
+    // The system keeps the program's first 15 characters.
+    QCOMPARE(holders.front().Program, QFileInfo(QCoreApplication::applicationFilePath()).fileName().left(15));
     QCOMPARE(search.Port, InvalidPortHandle);
     ClosePort(holder);
   }

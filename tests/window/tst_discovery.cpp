@@ -7,6 +7,7 @@
 #include "logic/Colors.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QSerialPort>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -106,9 +107,11 @@ void TestDiscovery::tellsOnceWhyEachPortIsNotTheInterface() {
   for (int tick = 0; tick < 3; ++tick) QVERIFY(!rig.connect());
   QCOMPARE(terminal.containing(missing), QStringList{missing + ": not found"});
   // This test program holds the port, and the system tells which process that is.
-  const QString inUse = QStringLiteral("%1: in use by tst_discovery (process %2)")
-                            .arg(rig.port())
-                            .arg(QCoreApplication::applicationPid());
+  // The system names this program by its first 15 characters.
+  const QString inUse =
+      QStringLiteral("%1: in use by %2 (process %3)")
+          .arg(rig.port(), QFileInfo(QCoreApplication::applicationFilePath()).fileName().left(15))
+          .arg(QCoreApplication::applicationPid());
   QCOMPARE(terminal.containing(rig.port()), QStringList{inUse});
   const QStringList answered = terminal.containing(strangerPort);
   QCOMPARE(answered.size(), 1);

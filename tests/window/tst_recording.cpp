@@ -413,7 +413,9 @@ class TestRecording : public QObject {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TMPDIR"), folder.path());
     child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(), {RecordUntilKilled, folder.path()});
+    // The folder's test program runs this file's test again, as the recording child.
+    child.start(QCoreApplication::applicationFilePath(),
+                {QFileInfo(QStringLiteral(__FILE__)).baseName(), RecordUntilKilled, folder.path()});
     QVERIFY(child.waitForStarted());
     QVERIFY(child.waitForReadyRead(20000));
     const QStringList started = QString::fromLatin1(child.readLine()).trimmed().split(' ');
@@ -457,12 +459,14 @@ int RecordUntilKilledMain(int argc, char *argv[]) {
 
 }  // namespace
 
-int main(int argc, char *argv[]) {
+static int RecordingTestMain(int argc, char *argv[]) {
   if (argc == 3 && qstrcmp(argv[1], RecordUntilKilled) == 0) return RecordUntilKilledMain(argc, argv);
   QApplication app(argc, argv);
   TestRecording test;
   QTEST_SET_MAIN_SOURCE_PATH
   return QTest::qExec(&test, argc, argv);
 }
+
+static const bool RecordingTestRegistered = TestRegistry::Add(__FILE__, &RecordingTestMain);
 
 #include "tst_recording.moc"
