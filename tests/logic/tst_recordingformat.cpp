@@ -217,6 +217,10 @@ class TestRecordingFormat : public QObject {
     QCOMPARE(SuperFastFinishedText(1, 0), QStringLiteral("FINISHED. Number of samples: 1. Frame rate: 0 Hz"));
     QCOMPARE(SuperFastFinishedText(20000, 1000.25),
              QStringLiteral("FINISHED. Number of samples: 20000. Frame rate: 19995 Hz"));
+    QCOMPARE(
+        SuperFastFinishedText(7, 1000, QStringLiteral("the file could not be written (File too large)")),
+        QStringLiteral("STOPPED EARLY: the file could not be written (File too large). Number of samples: 7. "
+                       "Frame rate: 7 Hz"));
     QCOMPARE(ElapsedSecondsText(20001, 2), QStringLiteral("20.00 seconds"));
     QCOMPARE(ElapsedSecondsText(1234567, 1), QStringLiteral("1,234.6 seconds"));
   }

@@ -223,8 +223,11 @@ qint64 FrameRateHz(quint32 samples, double elapsedMs) {
   return RoundHalfEven(samples / elapsedMs * 1000.0);
 }
 
-QString SuperFastFinishedText(quint32 samples, double elapsedMs) {
-  return QStringLiteral("FINISHED. Number of samples: %1. Frame rate: %2 Hz")
+QString SuperFastFinishedText(quint32 samples, double elapsedMs, const QString &stoppedWhy) {
+  const QString end = stoppedWhy.isEmpty() ? QStringLiteral("FINISHED.")
+                                           : QStringLiteral("STOPPED EARLY: %1.").arg(stoppedWhy);
+  return QStringLiteral("%1 Number of samples: %2. Frame rate: %3 Hz")
+      .arg(end)
       .arg(samples)
       .arg(FrameRateHz(samples, elapsedMs));
 }

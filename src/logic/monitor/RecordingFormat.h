@@ -70,7 +70,9 @@ QByteArray SuperFastLine(double elapsedMs, const TEncoderPosition &frame, quint8
 
 // Samples per second rounded to an integer; 0 when no time has passed.
 qint64 FrameRateHz(quint32 samples, double elapsedMs);
-QString SuperFastFinishedText(quint32 samples, double elapsedMs);
+// "FINISHED.", or for a recording that stopped before its time "STOPPED EARLY: " and
+// why, then the samples and the frame rate.
+QString SuperFastFinishedText(quint32 samples, double elapsedMs, const QString &stoppedWhy = {});
 
 // Elapsed seconds with the given decimals, as the recordings show them.
 QString ElapsedSecondsText(double elapsedMs, int decimals);

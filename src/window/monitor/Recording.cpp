@@ -254,13 +254,9 @@ void TMainForm::cbShranjujMeritvePosFASTClick() {
   if (!lastShown) ShowSuperFastSample(lastElapsedMs);
   const QString elapsed = lblShraniElapsedTimeMs->text();
   written = ShraniFajl->close() && written;
-  lblShraniElapsedTimeMs->setText(SuperFastFinishedText(run.Samples, run.ElapsedMs));
-  if (!written) {
-    const QString why = WriteFailedWhy(ShraniFajl->errorString());
-    lblShraniElapsedTimeMs->setText(lblShraniElapsedTimeMs->text() + QStringLiteral(". STOPPED EARLY: ") +
-                                    why + QLatin1Char('.'));
-    ShowUserMessage(this, StoppedEarlyText(elapsed, why, ShraniFajl->path()));
-  }
+  const QString why = written ? QString() : WriteFailedWhy(ShraniFajl->errorString());
+  lblShraniElapsedTimeMs->setText(SuperFastFinishedText(run.Samples, run.ElapsedMs, why));
+  if (!written) ShowUserMessage(this, StoppedEarlyText(elapsed, why, ShraniFajl->path()));
   cbShranjujMeritvePosFAST->setChecked(false);
   LoopTimer->start();
 }
