@@ -15,9 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   frame.ErrTimeout = data[0] & 1;
   frame.ErrBit = data[0] & 2;
   frame.MT_value = data[0];
-  const QString line = SuperFastLine(data[0] * 0.37, frame, data[0] & 4 ? 12 : 0, SuperFastErrorText(frame));
-  if (line.count(QLatin1Char(';')) != 5) std::abort();
-  for (const QChar c : line)
-    if (c.unicode() < 0x20) std::abort();
+  const QByteArray line =
+      SuperFastLine(data[0] * 0.37, frame, data[0] & 4 ? 12 : 0, SuperFastErrorText(frame), ".");
+  if (line.count(';') != 5) std::abort();
+  for (const char c : line)
+    if (static_cast<unsigned char>(c) < 0x20) std::abort();
   return 0;
 }

@@ -600,6 +600,16 @@ class TMainForm : public QMainWindow {
   void LoopRecordingClick(QCheckBox *box, TRecordingMode mode);
   bool StartRecordingFile(TRecordingMode mode);
   void ShowSuperFastSample(double elapsedMs);
+  // The loop-mode recording that runs (its box checked and its file open), if any.
+  QCheckBox *LoopRecordingBox() const;
+  // Ends a loop-mode recording before its time, saying why.
+  void StopLoopRecordingEarly(QCheckBox *box, const QString &why);
+  // A line in the running loop-mode recording that marks an event: the interface lost
+  // (once per loss), another encoder.
+  bool WriteRecordingMarker(QCheckBox *box, const QString &text);
+  void MarkRecordingInterfaceLost();
+  // A loop-mode recording ends when the encoder identified is not the one it records.
+  void CheckRecordedEncoder();
 
   bool LoopTickRunning = false;  // ticks never nest: one asked for meanwhile waits
   qint32 WAR_DisconnectCounter = 0;
@@ -620,6 +630,11 @@ class TMainForm : public QMainWindow {
   // The one recording file, and the millisecond tick a loop-mode recording started at.
   TRecordingFile *ShraniFajl = nullptr;
   quint32 ShraniStartTick = 0;
+  // The encoder a loop-mode recording records, why it ended early (empty: it did not),
+  // and whether the loss of the interface is marked in its file already.
+  TConnectedEncoder RecordingEncoder;
+  QString RecordingStopWhy;
+  bool RecordingLossMarked = false;
   // Where recordings go; empty: the program's folder, or the documents folder when
   // that one is write-protected, decided at every start.
   QString RecordingDirectory;
@@ -747,7 +762,11 @@ class TMainForm : public QMainWindow {
   void LogPowerUp(const TPowerUpCheck &check);
   void ShowPowerCycleState();
   void StopPowerCyclingForLostInterface();
+  void EndPowerCycling();
   std::optional<TPowerCycleTest> PowerCycling;
+  // How the running test ended (Running: stopped by the user) and its record.
+  TPowerCycleState PowerCycleEnd = TPowerCycleState::Running;
+  std::optional<TOperationRecord> PowerCycleRecord;
   // The turning shaft's direction (+1 or -1), unknown until it has moved in this run.
   double CikliranjeSmer = 1.0;
   bool CikliranjeSmerInit = true;

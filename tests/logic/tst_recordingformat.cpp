@@ -2,10 +2,13 @@
 // super-fast line and frame rate, the folder rule, free names and the file itself.
 
 #include <unistd.h>
+
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstring>
 
+#include "FileSizeLimit.h"
 #include "logic/monitor/RecordingFile.h"
 #include "logic/monitor/RecordingFormat.h"
 
@@ -136,21 +139,62 @@ class TestRecordingFormat : public QObject {
     frame.MT_value = 5;
     frame.ST_value = 123456;
     QCOMPARE(SuperFastLine(1234.5678, frame, 12, QString()),
-             QStringLiteral("1234.5678;0x0123456789ABCDEF;5;123456;;"));
+             QByteArray("1234.5678;0x0123456789ABCDEF;5;123456;;"));
     // Without multiturn bits the decoder's count of an earlier encoder is not written.
-    QCOMPARE(SuperFastLine(0.25, frame, 0, QString()), QStringLiteral("0.25;0x0123456789ABCDEF;0;123456;;"));
+    QCOMPARE(SuperFastLine(0.25, frame, 0, QString()), QByteArray("0.25;0x0123456789ABCDEF;0;123456;;"));
     // No thousands separators in the time, the locale's decimal separator.
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    QCOMPARE(SuperFastLine(12345.5, frame, 12, QString()).section(';', 0, 0), QStringLiteral("12345,5"));
+    QCOMPARE(SuperFastLine(12345.5, frame, 12, QString()).split(';').at(0), QByteArray("12345,5"));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 
-    // The interface's TIMEOUT reply keeps the row in one line.
+    // The interface's TIMEOUT reply keeps the row in one line; the counts it left are an
+    // earlier frame's.
     frame.RxData = QStringLiteral("TIMEOUT\r");
     frame.ErrTimeout = true;
-    const QString timeout = SuperFastLine(3, frame, 12, SuperFastErrorText(frame));
-    QCOMPARE(timeout, QStringLiteral("3;0xTIMEOUT;5;123456;ENCODER TIMEOUT ERROR;"));
+    QCOMPARE(SuperFastLine(3, frame, 12, SuperFastErrorText(frame)),
+             QByteArray("3;0xTIMEOUT;;;ENCODER TIMEOUT ERROR;"));
     frame.RxData = QStringLiteral("AB;C\n\x01");
-    QCOMPARE(SuperFastLine(3, frame, 12, QString()).section(';', 1, 1), QStringLiteral("0xABC"));
+    QCOMPARE(SuperFastLine(3, frame, 12, QString()).split(';').at(1), QByteArray("0xABC"));
+    // A failed exchange brought nothing: no reply, no counts.
+    frame.RxData = QStringLiteral("0123456789ABCDEF");
+    frame.ErrTimeout = false;
+    frame.ErrComm = TransactTimeout;
+    QCOMPARE(SuperFastLine(4, frame, 12, SuperFastErrorText(frame)),
+             QStringLiteral("4;;;;COMMUNICATION ERROR (%1);").arg(TransactTimeout).toLatin1());
+  }
+
+  // The time column reads as Qt's general format with 15 significant digits writes it.
+  void superFastTimeAsQtWritesIt_data() {
+    QTest::addColumn<double>("ms");
+    for (const double ms :
+         {0.0, 0.000012345, 0.0001, 0.00012345678901234567, 0.25, 1.0 / 3, 999.9999999999999, 1234.5678,
+          200000.0, 1048576.0, 9999999.123456789, 123456789012.5, 2.5e15})
+      QTest::newRow(qPrintable(QString::number(ms, 'g', 17))) << ms;
+  }
+  void superFastTimeAsQtWritesIt() {
+    QFETCH(double, ms);
+    TEncoderPosition frame;
+    QCOMPARE(SuperFastLine(ms, frame, 12, QString(), ",").split(';').at(0),
+             QString::number(ms, 'g', 15).replace('.', ',').toLatin1());
+  }
+
+  void markerLines_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("family3");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("Fast") << int(TRecordingMode::Fast) << false << "77;;;;INTERFACE LOST, AGAIN;";
+    QTest::newRow("Detail") << int(TRecordingMode::Detail) << false << "77;;;INTERFACE LOST, AGAIN;;;";
+    QTest::newRow("Debug, family 3") << int(TRecordingMode::Debug) << true
+                                     << "77;;;;INTERFACE LOST, AGAIN;" + QString(9 + 2, ';');
+  }
+  void markerLines() {
+    QFETCH(int, mode);
+    QFETCH(bool, family3);
+    const QString line =
+        RecordingMarkerLine(TRecordingMode(mode), 77, QStringLiteral("INTERFACE LOST; AGAIN"), family3, 2);
+    QTEST(line, "line");
+    // As many columns as the header has.
+    QCOMPARE(line.count(';'), RecordingHeader(TRecordingMode(mode), family3, 2).count(';'));
   }
 
   void superFastErrorTexts() {
@@ -173,6 +217,10 @@ class TestRecordingFormat : public QObject {
     QCOMPARE(SuperFastFinishedText(1, 0), QStringLiteral("FINISHED. Number of samples: 1. Frame rate: 0 Hz"));
     QCOMPARE(SuperFastFinishedText(20000, 1000.25),
              QStringLiteral("FINISHED. Number of samples: 20000. Frame rate: 19995 Hz"));
+    QCOMPARE(
+        SuperFastFinishedText(7, 1000, QStringLiteral("the file could not be written (File too large)")),
+        QStringLiteral("STOPPED EARLY: the file could not be written (File too large). Number of samples: 7. "
+                       "Frame rate: 7 Hz"));
     QCOMPARE(ElapsedSecondsText(20001, 2), QStringLiteral("20.00 seconds"));
     QCOMPARE(ElapsedSecondsText(1234567, 1), QStringLiteral("1,234.6 seconds"));
   }
@@ -189,12 +237,29 @@ class TestRecordingFormat : public QObject {
 
   void folderFallsBackToDocuments() {
     QTemporaryDir program, documents;
-    QCOMPARE(RecordingFolder(program.path(), documents.path()), program.path());
+    QCOMPARE(RecordingFolder(program.path(), documents.path()).Path, program.path());
     QVERIFY(!QDir(documents.filePath("Lumivatra")).exists());
 
     const QString protectedFolder = WriteProtectedFolder(program);
-    QCOMPARE(RecordingFolder(protectedFolder, documents.path()), documents.filePath("Lumivatra"));
+    const TRecordingFolder fallback = RecordingFolder(protectedFolder, documents.path());
+    QCOMPARE(fallback.Path, documents.filePath("Lumivatra"));
+    QCOMPARE(fallback.Error, QString());
     QVERIFY(QDir(documents.filePath("Lumivatra")).exists());
+    QFile::setPermissions(program.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  }
+
+  // Neither folder takes a file: both are named with the system's own reason.
+  void noFolderTakesFiles() {
+    QTemporaryDir program, documents;
+    const QString protectedFolder = WriteProtectedFolder(program);
+    // "Documents" that is a file: no folder can be made in it.
+    const QString notAFolder = documents.filePath("Documents");
+    QVERIFY(QFile(notAFolder).open(QIODevice::WriteOnly));
+    const TRecordingFolder none = RecordingFolder(protectedFolder, notAFolder);
+    QVERIFY2(none.Error.contains(protectedFolder + " (") &&
+                 none.Error.contains(notAFolder + "/Lumivatra (Not a directory)"),
+             qPrintable(none.Error));
     QFile::setPermissions(program.path(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   }
@@ -226,6 +291,19 @@ class TestRecordingFormat : public QObject {
     QVERIFY(!file.create(QStringLiteral("/dev/full"), QStringLiteral("H;")));
     QVERIFY(!file.errorString().isEmpty());
     QVERIFY(!file.isOpen());
+  }
+
+  // The disk fills up half-way through the lines gathered since the last flush: the
+  // system's reason, not "Unknown error".
+  void fileFillingUpKeepsTheReason() {
+    QTemporaryDir dir;
+    TRecordingFile file;
+    QVERIFY(file.create(dir.filePath("r.csv"), QStringLiteral("H;")));
+    const TFileSizeLimit limit(100);
+    for (int line = 0; line < 20; ++line) QVERIFY(file.writeLine(QStringLiteral("1234567890;")));
+    QVERIFY(!file.close());
+    QCOMPARE(file.errorString(), QString::fromLocal8Bit(std::strerror(EFBIG)));
+    QCOMPARE(FileBytes(dir.filePath("r.csv")).size(), 100);
   }
 
   void fileThatCannotBeCreated() {

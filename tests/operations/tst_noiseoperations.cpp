@@ -32,7 +32,7 @@ void TestNoiseOperations::keepsTheFramesThatArrived() {
   const QList<std::pair<TPositionReading, quint32>> readings{{TPositionReading::Frame, 5},
                                                              {TPositionReading::NoFrame, 6},
                                                              {TPositionReading::Frame, 7},
-                                                             {TPositionReading::Stop, 8},
+                                                             {TPositionReading::InterfaceLost, 8},
                                                              {TPositionReading::Frame, 9}};
   int next = 0;
   QList<int> progress;
@@ -50,6 +50,7 @@ void TestNoiseOperations::keepsTheFramesThatArrived() {
   // The reading that ended the measurement is no reading.
   QCOMPARE(progress, (QList<int>{1, 2, 3}));
   QCOMPARE(next, 4);
+  QCOMPARE(samples.EndedBy, std::optional(TPositionReading::InterfaceLost));
 }
 
 void TestNoiseOperations::signalAndVelocityByFamily_data() {
@@ -103,8 +104,9 @@ void TestNoiseOperations::samplesFromTheSimulator() {
   float velocity = 0;
   const TNoiseSamples samples = TakeNoiseSamples(20, true, FamilyNivUX, level, velocity, [] {
     RequestPosition();
-    return EncoderPosition.ErrComm == TransactOk ? TPositionReading::Frame : TPositionReading::Stop;
+    return EncoderPosition.ErrComm == TransactOk ? TPositionReading::Frame : TPositionReading::InterfaceLost;
   });
+  QVERIFY(!samples.EndedBy);
   QCOMPARE(samples.Positions.size(), std::size_t(20));
   QCOMPARE(samples.Velocities.size(), std::size_t(20));
   QCOMPARE(samples.SignalLevelSum, 20 * 1000.0);

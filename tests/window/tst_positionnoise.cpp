@@ -1,6 +1,8 @@
 // Position-noise statistics against the simulator: the report in the memo and on the
-// clipboard, with and without signal level, an encoder lost on the way or never there.
+// clipboard, with and without signal level, at the wrap point of the count, an
+// encoder or interface lost on the way or an encoder never there, and its record.
 
+#include "RecordRows.h"
 #include "SimulatedWindow.h"
 #include "logic/TextHelpers.h"
 
@@ -27,7 +29,9 @@ class TestPositionNoise : public QObject {
   void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
   void restingEncoder();
   void noisyEncoderWithSignalLevel();
-  void encoderLostOnTheWay();
+  void noiseAtTheWrapPoint();
+  void cutShortSaysWhy_data();
+  void cutShortSaysWhy();
   void noEncoderMeasuresNothing();
 };
 
@@ -71,20 +75,76 @@ void TestPositionNoise::noisyEncoderWithSignalLevel() {
   QCOMPARE(lines[8], QString("Vel raztros:\t0,0"));
 }
 
-void TestPositionNoise::encoderLostOnTheWay() {
+// A resting encoder at its zero, where the count wraps: the spread is its noise, not
+// the count's whole range.
+void TestPositionNoise::noiseAtTheWrapPoint() {
   TSimulatedWindow sim("nivux");
   QVERIFY(sim.identify());
-  // The measurement lets the window's events through after every reading, so the encoder
-  // goes after the first one, however fast the machine reads.
-  QTimer::singleShot(0, [&] { sim.setModel([](sim::Model &model) { model.setEncoderPresent(false); }); });
+  sim.setModel([](sim::Model &model) {
+    model.setPosition(3, 0);
+    model.setPositionNoise(2);
+  });
   sim.window.btnPositionNoiseClick();
 
-  // Only the samples actually read count.
   const QStringList lines = ReportLines(QGuiApplication::clipboard()->text());
-  QCOMPARE(lines.size(), 7);
+  const double spread = lines[4].section('\t', 1).replace(',', '.').toDouble();
+  const double sixSigma = lines[6].section('\t', 1).replace(',', '.').toDouble();
+  QVERIFY2(spread > 0 && spread < 40, qPrintable(lines[4]));
+  QVERIFY2(sixSigma > 6 && sixSigma < 24, qPrintable(lines[6]));
+  // The mean lies on the scale, next to one end of it.
+  const double mean = lines[5].section('\t', 1).replace(',', '.').toDouble();
+  QVERIFY2((mean >= 0 && mean < 5) || (mean > 524282 && mean <= 524288), qPrintable(lines[5]));
+  const std::vector<TRecordRow> rows = RecordRows(sim);
+  QCOMPARE(rows.size(), std::size_t(1));
+  QCOMPARE(rows[0].Operation, QStringLiteral("noise-statistics"));
+  QCOMPARE(rows[0].Outcome, QStringLiteral("done"));
+  QCOMPARE(rows[0].Message, QGuiApplication::clipboard()->text());
+}
+
+void TestPositionNoise::cutShortSaysWhy_data() {
+  QTest::addColumn<bool>("interfaceGone");
+  QTest::addColumn<QString>("reason");
+  QTest::newRow("encoder gone") << false << "the encoder stopped answering (";
+  QTest::newRow("interface gone") << true << "the interface was lost (";
+}
+
+void TestPositionNoise::cutShortSaysWhy() {
+  QFETCH(bool, interfaceGone);
+  QFETCH(QString, reason);
+  TSimulatedWindow sim("nivux");
+  QVERIFY(sim.identify());
+  TMessageCatcher messages;
+  ReplyTimeoutMs = 100;
+  // The measurement lets the window's events through after every reading, so the loss
+  // comes after the first one, however fast the machine reads.
+  QTimer::singleShot(0, [&] {
+    if (interfaceGone)
+      sim.server.unplug();
+    else
+      sim.setModel([](sim::Model &model) { model.setEncoderPresent(false); });
+  });
+  sim.window.btnPositionNoiseClick();
+  ReplyTimeoutMs = 500;
+  sim.window.initTimer->stop();
+
+  // The samples actually read count, and the report says it ended early and why.
+  const QStringList lines = ReportLines(QGuiApplication::clipboard()->text());
+  QCOMPARE(lines.size(), 8);
   const int samples = lines[1].section('\t', 1).toInt();
   QVERIFY2(samples > 0 && samples < 5000, qPrintable(lines[1]));
   QCOMPARE(lines[4], QString("raztros:\t0,0"));
+  const QString stopped = QStringLiteral("stopped early:\t%1 of 5000 samples; ").arg(samples) + reason;
+  QVERIFY2(lines[7].startsWith(stopped), qPrintable(lines[7]));
+  QTRY_COMPARE(messages.texts.size(), 1);
+  const QString told =
+      QStringLiteral("Position noise: the measurement stopped after %1 of 5000 samples: ").arg(samples) +
+      reason;
+  QVERIFY2(messages.texts[0].startsWith(told), qPrintable(messages.texts[0]));
+  const std::vector<TRecordRow> rows = RecordRows(sim);
+  QCOMPARE(rows.size(), std::size_t(1));
+  QCOMPARE(rows[0].Outcome, QStringLiteral("failed"));
+  QCOMPARE(rows[0].Message, messages.texts[0]);
+  QCOMPARE(rows[0].After.value("samples").toInt(), samples);
 }
 
 void TestPositionNoise::noEncoderMeasuresNothing() {

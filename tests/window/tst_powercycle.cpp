@@ -1,12 +1,15 @@
 // The power-cycling test against the simulator, driven by its own timer as in use:
-// the count down, the log of jumps and of power-ups without a position, the stop when
-// the interface goes, and the loop left alone by page switches meanwhile.
+// the count down, the log of jumps and of power-ups without a position, its summary
+// and record, the stop when the interface goes, and the loop left alone by page
+// switches meanwhile.
 
 #include "FormInternals.h"
+#include "RecordRows.h"
 #include "SimulatedWindow.h"
 
 #include <QCheckBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -66,6 +69,7 @@ class TestPowerCycle : public QObject {
   void lastPowerUpIsChecked();
   void turningShaftLearnsItsDirection();
   void powerUpWithoutPositionIsLoggedAndKeepsTheReference();
+  void noEncoderLogsOneLinePerPowerUp();
   void startWithoutPositionTakesTheFirstReading();
   void lostInterfaceStopsTheTest();
   void countZeroStopsAtTheFirstStep();
@@ -80,9 +84,20 @@ void TestPowerCycle::restingEncoderCountsDownWithoutJumps() {
   sim.start(3, true);
   QCOMPARE(sim.window.Page->currentWidget(), sim.window.tabTest);
   QVERIFY(!sim.window.LoopTimer->isActive());
+  // The noise measurement would read through the supply switching.
+  QVERIFY(!sim.window.btnPositionNoise->isEnabled());
   QVERIFY(sim.waitForStop());
+  QVERIFY(sim.window.btnPositionNoise->isEnabled());
 
-  QCOMPARE(sim.log(), (QStringList{"Cikliranje start 3x", "Cikliranje stop"}));
+  const QString summary("Summary: 3 power-ups done, 0 jumps found, 0 power-ups without a position");
+  QCOMPARE(sim.log(), (QStringList{"Cikliranje start 3x", "Cikliranje stop", summary}));
+  const std::vector<TRecordRow> rows = RecordRows(sim);
+  QCOMPARE(rows.size(), std::size_t(1));
+  QCOMPARE(rows[0].Operation, QStringLiteral("power-cycle-test"));
+  QCOMPARE(rows[0].Parameters.value("power_ups").toInt(), 3);
+  QCOMPARE(rows[0].Outcome, QStringLiteral("done"));
+  QCOMPARE(rows[0].Message, summary);
+  QCOMPARE(rows[0].After.value("power_ups_done").toInt(), 3);
   QCOMPARE(sim.window.seSteviloIzklopov->value(), 0);
   QCOMPARE(sim.sent("F"), 3);
   QVERIFY(sim.sent("N") >= 3);
@@ -114,8 +129,12 @@ void TestPowerCycle::lastPowerUpIsChecked() {
   const QStringList jumps = sim.linesStarting("Position jump");
   QCOMPARE(jumps.size(), 1);
   QVERIFY2(jumps[0].startsWith("Position jump > 2°! (") && jumps[0].endsWith(") [0]"), qPrintable(jumps[0]));
-  QCOMPARE(sim.log().last(), QString("Cikliranje stop"));
+  QCOMPARE(sim.log().mid(sim.log().size() - 2),
+           (QStringList{"Cikliranje stop",
+                        "Summary: 1 power-ups done, 1 jumps found, 0 power-ups without a position"}));
   QCOMPARE(sim.sent("F"), 1);
+  // An encoder whose position jumped fails the test.
+  QCOMPARE(RecordRows(sim).at(0).Outcome, QStringLiteral("failed"));
 }
 
 void TestPowerCycle::turningShaftLearnsItsDirection() {
@@ -127,7 +146,7 @@ void TestPowerCycle::turningShaftLearnsItsDirection() {
   const TFormInternals form(sim.window);
   QVERIFY(!form.CikliranjeSmerInit());
   QCOMPARE(form.CikliranjeSmer(), 1.0);
-  QCOMPARE(sim.log().last(), QString("Cikliranje stop"));
+  QCOMPARE(sim.log().at(sim.log().size() - 2), QString("Cikliranje stop"));
 }
 
 void TestPowerCycle::powerUpWithoutPositionIsLoggedAndKeepsTheReference() {
@@ -145,8 +164,24 @@ void TestPowerCycle::powerUpWithoutPositionIsLoggedAndKeepsTheReference() {
   // Each on a line of its own; later power-ups compare with the position before the
   // failures: no jump.
   const QStringList log = sim.log();
-  QCOMPARE(log.filter(QRegularExpression("^(Cikliranje|No position after power-up \\()")), log);
-  QCOMPARE(sim.log().last(), QString("Cikliranje stop"));
+  QCOMPARE(log.filter(QRegularExpression("^(Cikliranje|No position after power-up \\(|Summary)")), log);
+  QCOMPARE(sim.log().at(sim.log().size() - 2), QString("Cikliranje stop"));
+}
+
+// Without an encoder every power-up logs one line, and the reading after the start
+// none beside the start's own.
+void TestPowerCycle::noEncoderLogsOneLinePerPowerUp() {
+  TCyclingWindow sim;
+  sim.setModel([](sim::Model &model) { model.setEncoderPresent(false); });
+  ReplyTimeoutMs = 20;
+  sim.start(5, true);
+  QVERIFY(sim.waitForStop(30000));
+  ReplyTimeoutMs = 500;
+  const QStringList log = sim.log();
+  QCOMPARE(log.filter(QRegularExpression("^No position at start \\(")).size(), 1);
+  QCOMPARE(sim.linesStarting("No position after power-up").size(), 5);
+  QCOMPARE(log.last(), QString("Summary: 5 power-ups done, 0 jumps found, 5 power-ups without a position"));
+  QCOMPARE(RecordRows(sim).at(0).Outcome, QStringLiteral("failed"));
 }
 
 void TestPowerCycle::startWithoutPositionTakesTheFirstReading() {
@@ -155,10 +190,11 @@ void TestPowerCycle::startWithoutPositionTakesTheFirstReading() {
   sim.start(3, true);
   QVERIFY(sim.waitForStop());
   const QStringList log = sim.log();
-  QCOMPARE(log.size(), 3);
+  QCOMPARE(log.size(), 4);
   QCOMPARE(log[0], QString("Cikliranje start 3x"));
   QVERIFY2(log[1].startsWith("No position at start ("), qPrintable(log[1]));
   QCOMPARE(log[2], QString("Cikliranje stop"));
+  QCOMPARE(log[3], QString("Summary: 3 power-ups done, 0 jumps found, 0 power-ups without a position"));
 }
 
 void TestPowerCycle::lostInterfaceStopsTheTest() {
@@ -168,8 +204,12 @@ void TestPowerCycle::lostInterfaceStopsTheTest() {
   sim.server.unplug();
   QVERIFY(sim.waitForStop());
   const QStringList log = sim.log();
-  QCOMPARE(log.last(), QString("Cikliranje stop: interface lost"));
-  QVERIFY(log.at(log.size() - 2).startsWith("No position after power-up ("));
+  QCOMPARE(log.at(log.size() - 2), QString("Cikliranje stop: interface lost"));
+  QVERIFY(log.at(log.size() - 3).startsWith("No position after power-up ("));
+  QVERIFY2(log.last().startsWith("Summary: "), qPrintable(log.last()));
+  const std::vector<TRecordRow> rows = RecordRows(sim);
+  QCOMPARE(rows.at(0).Outcome, QStringLiteral("failed"));
+  QCOMPARE(rows.at(0).Message, log.mid(log.size() - 2).join('\n'));
   QVERIFY(!sim.window.timerOnOff->isActive());
   // Discovery has the link now; the loop waits for it.
   QVERIFY(sim.window.initTimer->isActive());
@@ -181,7 +221,9 @@ void TestPowerCycle::countZeroStopsAtTheFirstStep() {
   TCyclingWindow sim;
   sim.start(0, true);
   QVERIFY(sim.waitForStop());
-  QCOMPARE(sim.log(), (QStringList{"Cikliranje start 0x", "Cikliranje stop"}));
+  QCOMPARE(sim.log(),
+           (QStringList{"Cikliranje start 0x", "Cikliranje stop",
+                        "Summary: 0 power-ups done, 0 jumps found, 0 power-ups without a position"}));
   QCOMPARE(sim.sent("F"), 0);
   QCOMPARE(sim.window.rgEncoderPower->itemIndex(), 0);
 }
@@ -195,6 +237,8 @@ void TestPowerCycle::clearingTheBoxStopsWithoutStopLine() {
   QVERIFY(!sim.window.timerOnOff->isActive());
   QVERIFY(sim.window.LoopTimer->isActive());
   QVERIFY(!sim.log().contains("Cikliranje stop"));
+  QVERIFY2(sim.log().last().startsWith("Summary: "), qPrintable(sim.log().last()));
+  QCOMPARE(RecordRows(sim).at(0).Outcome, QStringLiteral("cancelled"));
 }
 
 void TestPowerCycle::pageSwitchLeavesTheLoopOff_data() {

@@ -1,7 +1,8 @@
 // Measurement recording against the simulator: each loop mode's file, the Debug mode
 // with a locked bank and with another family's encoder, the duration end, the
-// super-fast mode's refusals and failures, files that cannot be created, closing the
-// window, and a recording whose process is killed.
+// super-fast mode's refusals and failures, files that cannot be created or written,
+// the interface lost and another encoder found, closing the window, and a recording
+// whose process is killed.
 //
 // Run with --record-until-killed FOLDER, the program records in Fast mode into
 // FOLDER until it is killed (the child of killedRecordingKeepsOlderLines).
@@ -23,8 +24,10 @@
 #include "FormInternals.h"
 #include "SimulatedWindow.h"
 #include "link/U380_BiSS_bidirectional.h"
+#include "logic/FileSizeLimit.h"
 #include "logic/monitor/RecordingFile.h"
 #include "logic/monitor/RecordingFormat.h"
+#include "record/RecordTypes.h"
 
 namespace {
 
@@ -212,6 +215,11 @@ class TestRecording : public QObject {
     QVERIFY(lines[2].section(';', 0, 0).toUInt() > 1000);
     rig.tick();
     QCOMPARE(rig.lines().size(), 3);
+
+    // A recording ended before its first line reports its own end, not the last one's again.
+    rig.setBox(form.cbShranjujMeritvePos, true);
+    rig.setBox(form.cbShranjujMeritvePos, false);
+    QCOMPARE(form.lblShraniElapsedTimeMs->text(), QStringLiteral("0.00 seconds  FINISHED."));
   }
 
   void superFastWithoutDuration() {
@@ -224,8 +232,13 @@ class TestRecording : public QObject {
     QCOMPARE(rig.lines(), QStringList{RecordingHeader(TRecordingMode::SuperFast)});
     QVERIFY(form.cbShranjujMeritvePosFAST->isChecked());
     QVERIFY(!form.LoopTimer->isActive());
+    // Refused, it still holds the other recordings off until it is cleared.
+    const std::initializer_list<QCheckBox *> others{form.cbShranjujMeritveDebug, form.cbShranjujMeritvePos,
+                                                    form.cbShranjujMeritveDetail};
+    for (QCheckBox *other : others) QVERIFY(!other->isEnabled());
     form.cbShranjujMeritvePosFAST->setChecked(false);
     QVERIFY(form.LoopTimer->isActive());
+    for (QCheckBox *other : others) QVERIFY(other->isEnabled());
   }
 
   void superFastWithoutEncoder() {
@@ -289,6 +302,82 @@ class TestRecording : public QObject {
     QVERIFY(rig.window.cbShranjujMeritveDetail->isEnabled());
     QVERIFY(rig.window.LoopTimer->isActive());
     QVERIFY(!rig.window.lblShraniElapsedTimeMs->text().contains("FINISHED"));
+  }
+
+  // The disk fills up during a loop recording: the system's reason, and the recording
+  // said to have stopped early, not to have finished.
+  void fullDiskStopsTheRecordingEarly() {
+    TRecordingRig rig("nivux");
+    QVERIFY(rig.open());
+    TMainForm &form = rig.window;
+    rig.setBox(form.cbShranjujMeritvePos, true);
+    rig.tick();
+    {
+      // Room for part of the next lines.
+      const TFileSizeLimit limit(QFileInfo(rig.file()).size() + 5);
+      QTest::qWait(TRecordingFile::FlushIntervalMs + 100);
+      rig.tick();
+      rig.tick();
+    }
+    QVERIFY(!form.cbShranjujMeritvePos->isChecked());
+    QVERIFY(!TFormInternals(form).ShraniFajl()->isOpen());
+    const QString label = form.lblShraniElapsedTimeMs->text();
+    const QRegularExpression stopped(
+        R"(^\d+\.\d\d seconds  STOPPED EARLY: the file could not be written \(File too large\)\.$)");
+    QVERIFY2(stopped.match(label).hasMatch(), qPrintable(label));
+    QCOMPARE(rig.messages.texts.size(), 1);
+    QVERIFY2(rig.messages.texts[0].startsWith("The recording stopped early, after ") &&
+                 rig.messages.texts[0].endsWith("(File too large).\n" + rig.file()),
+             qPrintable(rig.messages.texts[0]));
+    QVERIFY(form.cbShranjujMeritveDetail->isEnabled());
+  }
+
+  // The interface goes and comes back with the same encoder: the recording goes on,
+  // and one line marks the gap.
+  void lostInterfaceIsMarked() {
+    TRecordingRig rig("nivux");
+    QVERIFY(rig.open());
+    TMainForm &form = rig.window;
+    rig.setBox(form.cbShranjujMeritveDetail, true);
+    rig.tick();
+    rig.server.unplug();
+    rig.tick();
+    form.initTimerTimer();
+    QVERIFY(rig.server.replug());
+    QVERIFY(rig.identify());
+    rig.tick();
+
+    QVERIFY(form.cbShranjujMeritveDetail->isChecked());
+    rig.setBox(form.cbShranjujMeritveDetail, false);
+    const QStringList lines = rig.lines();
+    QCOMPARE(lines.size(), 5);
+    QVERIFY2(QRegularExpression(R"(^\d+;;;INTERFACE LOST;;;$)").match(lines[2]).hasMatch(),
+             qPrintable(lines[2]));
+    QCOMPARE(lines[4].section(';', 2, 2), form.lblPosST->text());
+  }
+
+  // Another encoder identified on the same line ends the recording of the first.
+  void anotherEncoderEndsTheRecording() {
+    TRecordingRig rig("nivux");
+    QVERIFY(rig.open());
+    TMainForm &form = rig.window;
+    rig.setBox(form.cbShranjujMeritvePos, true);
+    rig.tick();
+    rig.replaceEncoder();
+    form.EncoderConnected = false;  // a lost reply: the next tick identifies the encoder again
+    rig.tick();
+
+    QVERIFY(!form.cbShranjujMeritvePos->isChecked());
+    const QStringList lines = rig.lines();
+    QCOMPARE(lines.size(), 3);
+    const QString found =
+        "QD049-R06-MT12-ST19 7K3M2Q BiSS serial number " + BissSerialText(EncoderSignature.SerialNumber);
+    QCOMPARE(lines[2].section(';', 1), ";;;ANOTHER ENCODER IDENTIFIED (" + found + "). RECORDING ENDED;");
+    const QString label = form.lblShraniElapsedTimeMs->text();
+    QVERIFY2(label.contains("  STOPPED EARLY: another encoder was identified (" + found), qPrintable(label));
+    QCOMPARE(rig.messages.texts.size(), 1);
+    rig.tick();
+    QCOMPARE(rig.lines().size(), 3);
   }
 
   void closingTheWindowCompletesTheFile() {

@@ -484,6 +484,14 @@ class TestUserMemPage : public QObject {
     QCOMPARE(w.lblStatus->color(), Colors::LightGreen);
     QVERIFY(w.btnTestUserMem->isEnabled());
     for (int bank = 48; bank <= 55; ++bank) QCOMPARE(EncoderBank(sim.server, bank, true), TBiSS_bank{});
+    // Only the test that ran is recorded, not the one declined.
+    const std::vector<TRecordRow> rows = RecordRows(sim);
+    QCOMPARE(rows.size(), std::size_t(1));
+    QCOMPARE(rows[0].Operation, QStringLiteral("user-memory-test"));
+    QCOMPARE(rows[0].Parameters.value("first_bank").toInt(), 48);
+    QCOMPARE(rows[0].Parameters.value("last_bank").toInt(), 55);
+    QCOMPARE(rows[0].Outcome, QStringLiteral("done"));
+    QCOMPARE(rows[0].Message, QStringLiteral("Verify OK."));
   }
 
   void destructiveTestFindsABadCell() {
@@ -503,6 +511,9 @@ class TestUserMemPage : public QObject {
     QVERIFY(w.lblStatus->text().startsWith(QLatin1String("Error\r\nVerify failed")));
     QVERIFY(!w.EncoderConnected);
     QVERIFY(w.btnTestUserMem->isEnabled());
+    const std::vector<TRecordRow> rows = RecordRows(sim);
+    QCOMPARE(rows.at(0).Outcome, QStringLiteral("failed"));
+    QCOMPARE(rows.at(0).Message, w.lblUserMemTestResult->text());
   }
 };
 

@@ -126,9 +126,9 @@ TExit RunNoise(TCommandRun &run) {
   const TNoiseSamples samples = TakeNoiseSamples(
       count, withSignalLevel, encoder.Family, signalLevel, velocity,
       [] {
-        if (TProgress::StopRequested()) return TPositionReading::Stop;
+        if (TProgress::StopRequested()) return TPositionReading::Closing;
         RequestPosition();
-        if (EncoderPosition.ErrComm < TransactTimeout) return TPositionReading::Stop;
+        if (EncoderPosition.ErrComm < TransactTimeout) return TPositionReading::InterfaceLost;
         return EncoderPosition.ErrComm == TransactOk && !EncoderPosition.ErrTimeout
                    ? TPositionReading::Frame
                    : TPositionReading::NoFrame;
@@ -144,11 +144,18 @@ TExit RunNoise(TCommandRun &run) {
                                        "measured. Is the encoder connected and powered?"));
 
   // The filter settings the report names are what the encoder holds now.
-  TNoiseReport report{.PositionFilter = {},
-                      .VelocityFilter = {},
-                      .SampleCount = qsizetype(samples.Positions.size()),
-                      .Position = SampleStatistics(samples.Positions),
-                      .Signal = std::nullopt};
+  TNoiseReport report{
+      .PositionFilter = {},
+      .VelocityFilter = {},
+      .SampleCount = qsizetype(samples.Positions.size()),
+      .Position = SampleStatistics(
+          samples.Positions, encoder.SingleturnBits > 0 ? CountsPerRevolution(encoder.SingleturnBits) : 0),
+      .Signal = std::nullopt,
+      .CutShort = std::nullopt};
+  const QString cutShortReason =
+      samples.EndedBy ? NoiseCutShortReason(*samples.EndedBy, CommErrorText.trimmed()) : QString();
+  if (!cutShortReason.isEmpty())
+    report.CutShort = TNoiseReport::TCutShort{.Planned = count, .Reason = cutShortReason};
   if (const std::optional<TConfigLayout> layout = ConfigLayoutOf(encoder.Family)) {
     TConfiguration config;
     if (ReadConfigurationRegisters(*layout, FirmwareBuild(run), config)) {
@@ -172,5 +179,7 @@ TExit RunNoise(TCommandRun &run) {
         .add(QStringLiteral("velocity"), Statistics(report.Signal->Velocity));
   }
   run.Out.print(record.text(PlainText(NoiseReportText(report))));
+  if (report.CutShort)
+    return run.Out.fail(TExit::Failed, NoiseStoppedEarlyText(report.SampleCount, count, cutShortReason));
   return TExit::Done;
 }

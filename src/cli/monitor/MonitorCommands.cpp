@@ -151,18 +151,18 @@ TExit PrintDravoStatus(TCommandRun &run) {
 
 TExit RecordSuperFast(TCommandRun &run, TRecordingFile &file, int seconds) {
   bool written = true;
-  const QString decimalPoint = QLocale().decimalPoint();
+  const QByteArray decimalPoint = LocaleDecimalPoint();
   const TSuperFastRun recording = RecordPositionsSuperFast(seconds * 1000.0, [&](double elapsedMs) {
-    written = file.writeLine(SuperFastLine(elapsedMs, EncoderPosition, MultiturnBits,
-                                           SuperFastErrorText(EncoderPosition), decimalPoint));
+    written = file.writeEncodedLine(SuperFastLine(elapsedMs, EncoderPosition, MultiturnBits,
+                                                  SuperFastErrorText(EncoderPosition), decimalPoint));
     const bool more =
         run.Progress.show(QStringLiteral("Recording %1 s").arg(FormatNumber(elapsedMs / 1000, 8, 1)),
                           qint64(elapsedMs), seconds * 1000);
     return written && more;
   });
   run.Progress.finish();
+  written = file.close() && written;
   const QString error = file.errorString();
-  file.close();
   if (!written)
     return run.Out.fail(TExit::FileProblem, QStringLiteral("Writing %1 failed: %2").arg(file.path(), error));
   run.Out.print(
@@ -192,8 +192,9 @@ TExit RecordLoopMode(TCommandRun &run, TRecordingFile &file, TRecordingMode mode
   const TLoopRecording recording =
       RecordLoop(mode, run.encoder().Family, quint32(seconds) * 1000, interval, steps);
   run.Progress.finish();
+  // The file keeps the last lines until it closes: a failed close lost them.
+  const bool closed = file.close();
   const QString error = file.errorString();
-  file.close();
   run.Out.print(TRecord(QStringLiteral("recording"))
                     .add(QStringLiteral("file"), file.path())
                     .add(QStringLiteral("lines"), double(recording.Lines))
@@ -203,6 +204,8 @@ TExit RecordLoopMode(TCommandRun &run, TRecordingFile &file, TRecordingMode mode
                               .arg(recording.Lines)
                               .arg(ElapsedSecondsText(recording.ElapsedMs, 2))
                               .arg(recording.Missed)));
+  if (!closed && recording.End != TLoopRecording::WriteFailed)
+    return run.Out.fail(TExit::FileProblem, QStringLiteral("Writing %1 failed: %2").arg(file.path(), error));
   switch (recording.End) {
     case TLoopRecording::Finished:
       return TExit::Done;

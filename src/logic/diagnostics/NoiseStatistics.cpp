@@ -16,18 +16,34 @@ QString Line(const QString &label, const QString &value) { return label + QChar(
 
 }  // namespace
 
-TSampleStatistics SampleStatistics(const std::vector<double> &samples) {
+TSampleStatistics SampleStatistics(const std::vector<double> &samples, double scale) {
   TSampleStatistics statistics;
   if (samples.empty()) return statistics;
-  const auto [minimum, maximum] = std::minmax_element(samples.begin(), samples.end());
+  const bool wraps = scale > 0 && std::isfinite(scale);
+  std::vector<double> values = samples;
+  if (wraps) {
+    const double first = samples.front();
+    for (double &value : values) {
+      const double step = value - first;
+      value = first + step - scale * std::round(step / scale);
+    }
+  }
+  double sum = 0;
+  for (const double value : values) sum += value;
+  const double count = static_cast<double>(values.size());
+  double mean = sum / count;
+  if (wraps) {
+    // The whole set moves by whole turns so that its mean lies on the scale.
+    const double turns = std::floor(mean / scale) * scale;
+    mean -= turns;
+    for (double &value : values) value -= turns;
+  }
+  const auto [minimum, maximum] = std::minmax_element(values.begin(), values.end());
   statistics.Minimum = *minimum;
   statistics.Maximum = *maximum;
-  double sum = 0;
-  for (const double sample : samples) sum += sample;
-  const double count = static_cast<double>(samples.size());
-  statistics.Mean = sum / count;
+  statistics.Mean = mean;
   double squares = 0;
-  for (const double sample : samples) squares += (sample - statistics.Mean) * (sample - statistics.Mean);
+  for (const double value : values) squares += (value - mean) * (value - mean);
   statistics.StandardDeviation = std::sqrt(squares / count);
   return statistics;
 }
@@ -50,6 +66,11 @@ QString NoiseReportText(const TNoiseReport &report) {
     text += Line(QStringLiteral("Vel povprecje:"), Measured(velocity.Mean));
     text += Line(QStringLiteral("Vel 6 sigma:"), Measured(6 * velocity.StandardDeviation));
   }
+  if (report.CutShort)
+    text += Line(QStringLiteral("stopped early:"), QStringLiteral("%1 of %2 samples; %3")
+                                                       .arg(report.SampleCount)
+                                                       .arg(report.CutShort->Planned)
+                                                       .arg(report.CutShort->Reason));
   return text;
 }
 

@@ -16,7 +16,13 @@ struct TSampleStatistics {
 };
 
 // Minimum, maximum, mean and standard deviation of the samples; all 0 without samples.
-TSampleStatistics SampleStatistics(const std::vector<double> &samples);
+// Samples on a scale that wraps (a singleturn count: 0 follows the largest count)
+// give the scale's length: each is then taken the shorter way round from the first,
+// so a resting encoder at the wrap point shows its real spread, not the whole range.
+// The mean then lies on the scale; the minimum may lie below 0 and the maximum beyond
+// the scale's end, so that the spread stays maximum - minimum. A scale of 0 takes
+// the samples as they are.
+TSampleStatistics SampleStatistics(const std::vector<double> &samples, double scale = 0.0);
 
 struct TNoiseReport {
   QString PositionFilter;  // the texts of the filter fields, as the configuration page shows them
@@ -29,6 +35,13 @@ struct TNoiseReport {
     TSampleStatistics Velocity;
   };
   std::optional<TSignal> Signal;
+  // A measurement that ended before its samples were taken: how many it aimed at and
+  // why it ended, in words.
+  struct TCutShort {
+    qsizetype Planned = 0;
+    QString Reason;
+  };
+  std::optional<TCutShort> CutShort;
 };
 
 QString NoiseReportText(const TNoiseReport &report);

@@ -67,6 +67,13 @@ QString PowerUpJumpLine(TPowerUpJump jump, double oldPosition, double newPositio
       .arg(kind, PositionText(oldPosition), PositionText(newPosition), remaining);
 }
 
+QString PowerCycleSummaryLine(int powerUps, int jumps, int withoutPosition) {
+  return QStringLiteral("Summary: %1 power-ups done, %2 jumps found, %3 power-ups without a position")
+      .arg(powerUps)
+      .arg(jumps)
+      .arg(withoutPosition);
+}
+
 QString NoPositionLine(const QString &error, const QString &remaining) {
   return QStringLiteral("No position after power-up (%1) [%2]").arg(error, remaining);
 }

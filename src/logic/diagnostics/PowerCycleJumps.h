@@ -39,6 +39,9 @@ QString PowerCycleStartLine(const QString &remaining);
 QString PowerUpJumpLine(TPowerUpJump jump, double oldPosition, double newPosition, const QString &remaining);
 QString NoPositionLine(const QString &error, const QString &remaining);
 QString NoStartPositionLine(const QString &error);
+// The line that ends every run: power-ups done and checked, jumps found, power-ups
+// after which no position could be read.
+QString PowerCycleSummaryLine(int powerUps, int jumps, int withoutPosition);
 inline const QString PowerCycleStopLine = QStringLiteral("Cikliranje stop");
 inline const QString InterfaceLostStopLine = QStringLiteral("Cikliranje stop: interface lost");
 

@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
 
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -12,12 +15,15 @@
 
 namespace {
 
-// Whether a file can be created in folder: the only test that also holds for
-// read-only mounts and access rules beyond the mode bits.
-bool CanCreateFilesIn(const QString &folder) {
+// Why no file can be created in folder, empty when one can: the only test that also
+// holds for read-only mounts and access rules beyond the mode bits.
+QString CannotCreateFilesIn(const QString &folder) {
   QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".lumivatra-probe-XXXXXX")));
-  return probe.open();
+  return probe.open() ? QString() : probe.errorString();
 }
+
+// The system's words for its last error.
+QString SystemError() { return QString::fromStdString(std::generic_category().message(errno)); }
 
 bool SyncToDisk(const QFile &file) {
 #ifdef Q_OS_WIN
@@ -29,11 +35,20 @@ bool SyncToDisk(const QFile &file) {
 
 }  // namespace
 
-QString RecordingFolder(const QString &programFolder, const QString &documentsFolder) {
-  if (CanCreateFilesIn(programFolder)) return QDir(programFolder).absolutePath();
-  QDir documents(documentsFolder);
-  documents.mkpath(QStringLiteral("Lumivatra"));
-  return documents.absoluteFilePath(QStringLiteral("Lumivatra"));
+TRecordingFolder RecordingFolder(const QString &programFolder, const QString &documentsFolder) {
+  const QString programProblem = CannotCreateFilesIn(programFolder);
+  if (programProblem.isEmpty()) return {.Path = QDir(programFolder).absolutePath(), .Error = {}};
+  const QString folder = QDir(documentsFolder).absoluteFilePath(QStringLiteral("Lumivatra"));
+  std::error_code made;
+  std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), made);
+  const QString documentsProblem =
+      made ? QString::fromStdString(made.message()) : CannotCreateFilesIn(folder);
+  if (documentsProblem.isEmpty()) return {.Path = folder, .Error = {}};
+  return {.Path = folder,
+          .Error = QStringLiteral("No folder can take the recording: the program's folder %1 (%2), the "
+                                  "documents folder %3 (%4).")
+                       .arg(QDir::toNativeSeparators(QDir(programFolder).absolutePath()), programProblem,
+                            QDir::toNativeSeparators(folder), documentsProblem)};
 }
 
 QString FreeRecordingPath(const QString &folder, const QString &fileName) {
@@ -56,49 +71,73 @@ TRecordingFile::~TRecordingFile() { close(); }
 bool TRecordingFile::create(const QString &path, const QString &header) {
   close();
   error_.clear();
+  pending_.clear();
+  pending_.reserve(PendingLimit);
   file_.setFileName(path);
-  if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+  // Unbuffered: the lines gather here, and a write that fails names its reason (a
+  // buffered file that fills the disk half-way through its buffer says "Unknown error").
+  if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
     error_ = file_.errorString();
     return false;
   }
-  if (write(header.toLocal8Bit() + "\r\n") && flushToDisk()) return true;
+  pending_ = header.toLocal8Bit() + "\r\n";
+  if (flushToDisk()) return true;
   file_.close();
   return false;
 }
 
-bool TRecordingFile::writeLine(const QString &line) {
-  QByteArray bytes = line.toLocal8Bit();
-  bytes.append("\r\n", 2);
-  if (!write(bytes)) return false;
+bool TRecordingFile::writeLine(const QString &line) { return writeEncodedLine(line.toLocal8Bit()); }
+
+bool TRecordingFile::writeEncodedLine(QByteArrayView line) {
+  if (!file_.isOpen()) {
+    if (error_.isEmpty()) error_ = QStringLiteral("no recording file is open");
+    return false;
+  }
+  pending_.append(line);
+  pending_.append("\r\n", 2);
+  if (pending_.size() >= PendingLimit && !writePending()) return false;
+  // A loop that blocks the window keeps the timer from firing: the line flushes.
   const qint64 due = FlushIntervalMs - sinceFlush_.elapsed();
   if (due <= 0) return flushToDisk();
   if (!flushTimer_.isActive()) flushTimer_.start(static_cast<int>(due));
   return error_.isEmpty();
 }
 
-void TRecordingFile::close() {
-  if (!file_.isOpen()) return;
-  flushToDisk();
+bool TRecordingFile::close() {
+  if (!file_.isOpen()) return true;
+  const bool flushed = flushToDisk();
   file_.close();
+  return flushed;
 }
 
-bool TRecordingFile::write(const QByteArray &bytes) {
-  if (!file_.isOpen()) {
-    error_ = QStringLiteral("no recording file is open");
-    return false;
+bool TRecordingFile::writePending() {
+  const char *data = pending_.constData();
+  qint64 left = pending_.size();
+  while (left > 0) {
+    // A write that stops short (the disk filled up) is followed by one that fails
+    // and says why.
+    const qint64 written = file_.write(data, left);
+    if (written <= 0) {
+      if (error_.isEmpty()) error_ = file_.errorString();
+      pending_.clear();
+      return false;
+    }
+    data += written;
+    left -= written;
   }
-  if (file_.write(bytes) == bytes.size()) return true;
-  error_ = file_.errorString();
-  return false;
+  pending_.clear();
+  return true;
 }
 
 bool TRecordingFile::flushToDisk() {
   flushTimer_.stop();
   sinceFlush_.start();
   if (!file_.isOpen()) return false;
-  if (!file_.flush() || !SyncToDisk(file_)) {
-    if (error_.isEmpty()) error_ = file_.errorString();
+  if (!writePending()) return false;
+  // The first failure's reason stays: the later ones follow from it.
+  if (!SyncToDisk(file_)) {
+    if (error_.isEmpty()) error_ = SystemError();
     return false;
   }
-  return true;
+  return error_.isEmpty();
 }

@@ -37,7 +37,10 @@ TNoiseSamples TakeNoiseSamples(int count, bool withSignalLevel, quint8 family, q
   samples.Positions.reserve(count);
   for (int reading = 1; reading <= count; ++reading) {
     const TPositionReading result = readPosition();
-    if (result == TPositionReading::Stop) break;
+    if (result != TPositionReading::Frame && result != TPositionReading::NoFrame) {
+      samples.EndedBy = result;
+      break;
+    }
     if (result == TPositionReading::Frame) {
       samples.Positions.push_back(EncoderPosition.ST_value);
       if (withSignalLevel) {
@@ -49,4 +52,27 @@ TNoiseSamples TakeNoiseSamples(int count, bool withSignalLevel, quint8 family, q
     if (progress) progress(reading);
   }
   return samples;
+}
+
+QString NoiseCutShortReason(TPositionReading endedBy, const QString &lossWords) {
+  switch (endedBy) {
+    case TPositionReading::InterfaceLost:
+      return QStringLiteral("the interface was lost (%1)").arg(lossWords);
+    case TPositionReading::EncoderLost:
+      return QStringLiteral("the encoder stopped answering (%1)").arg(lossWords);
+    case TPositionReading::Frame:
+    case TPositionReading::NoFrame:
+    case TPositionReading::Closing:
+      break;
+  }
+  return {};
+}
+
+QString NoiseStoppedEarlyText(qsizetype taken, int planned, const QString &reason) {
+  return QStringLiteral(
+             "Position noise: the measurement stopped after %1 of %2 samples: %3. The report covers "
+             "those samples only.")
+      .arg(taken)
+      .arg(planned)
+      .arg(reason);
 }

@@ -53,7 +53,7 @@ TPowerUpCheck TPowerCycleTest::CheckPowerUp() {
   if (check.AfterPowerUp) ++Summary_.PowerUps;
   // Without a position the old one stays the reference for the next power-up.
   if (check.Reading.Kind != TPowerUpReading::Position) {
-    ++Summary_.WithoutPosition;
+    if (check.AfterPowerUp) ++Summary_.WithoutPosition;
     return check;
   }
   if (Reference_) {

@@ -64,7 +64,7 @@ struct TPowerCycleStep {
 struct TPowerCycleSummary {
   int PowerUps = 0;  // power-ups done and checked
   int Jumps = 0;
-  int WithoutPosition = 0;  // readings that brought no position
+  int WithoutPosition = 0;  // power-ups after which no position could be read
 };
 
 class TPowerCycleTest {

@@ -19,7 +19,9 @@ TSuperFastRun RecordPositionsSuperFast(double durationMs, const TPositionSampled
     RequestPosition();
     ++run.Samples;
     const bool failed = EncoderPosition.ErrComm != TransactOk || EncoderPosition.ErrTimeout;
-    more = sampled(Milliseconds(stopwatch)) && !failed && Milliseconds(stopwatch) <= durationMs;
+    // One reading of the clock per sample: the sample's time decides whether another follows.
+    const double elapsedMs = Milliseconds(stopwatch);
+    more = sampled(elapsedMs) && !failed && elapsedMs <= durationMs;
   }
   run.ElapsedMs = Milliseconds(stopwatch);
   return run;

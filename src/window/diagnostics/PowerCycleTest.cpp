@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
 
@@ -27,6 +28,8 @@ constexpr int SupplyOff = 1;
 
 void TMainForm::cbCiklirajIzklopeClick() {
   const bool running = cbCiklirajIzklope->isChecked();
+  // The measurement would read through the test's supply switching.
+  btnPositionNoise->setEnabled(!running);
   // A start that ends the test again has cleared the box, and that run of this handler
   // has already done the steps below.
   if (running && !StartPowerCycling()) return;
@@ -37,7 +40,7 @@ void TMainForm::cbCiklirajIzklopeClick() {
     LoopTimer->stop();
   } else {
     timerOnOff->stop();
-    PowerCycling.reset();
+    if (PowerCycling) EndPowerCycling();
     // The loop and discovery never run together.
     if (!initTimer->isActive()) LoopTimer->start();
   }
@@ -49,15 +52,25 @@ bool TMainForm::StartPowerCycling() {
   // Cleared meanwhile: its handler has stopped the test.
   if (!cbCiklirajIzklope->isChecked()) return false;
 
+  PowerCycleEnd = TPowerCycleState::Running;
+  PowerCycleRecord = StartRecord(TRecordOperation::PowerCycleTest,
+                                 {{QStringLiteral("power_ups"), seSteviloIzklopov->value()},
+                                  {QStringLiteral("min_delay_ms"), seIzklopDelayMin->value()},
+                                  {QStringLiteral("max_delay_ms"), seIzklopDelayMax->value()},
+                                  {QStringLiteral("at_rest"), cbCiklirajStacionarno->isChecked()}});
+  if (!PowerCycleRecord) {
+    cbCiklirajIzklope->setChecked(false);
+    return false;
+  }
+
   const TPowerCycleSettings settings{.PowerUps = seSteviloIzklopov->value(),
                                      .MinDelayMs = seIzklopDelayMin->value(),
                                      .MaxDelayMs = seIzklopDelayMax->value(),
                                      .AtRest = cbCiklirajStacionarno->isChecked(),
                                      .Scale = PositionScale(MultiturnBits, SingleturnBits, EncoderResolution),
                                      .Seed = static_cast<quint32>(QDateTime::currentMSecsSinceEpoch())};
-  const TPowerCycleSteps steps{
-      .Supply = [this](bool on) { return SwitchSupplyControl(on); },
-      .ReadPosition = [this] { return PowerCycleReading(); }};
+  const TPowerCycleSteps steps{.Supply = [this](bool on) { return SwitchSupplyControl(on); },
+                               .ReadPosition = [this] { return PowerCycleReading(); }};
   PowerCycling.emplace(settings, steps);
   const TPowerCycleStep start = PowerCycling->Start();
   ShowLogMemo(true);
@@ -83,6 +96,7 @@ void TMainForm::timerOnOffTimer() {
     case TPowerCycleState::InterfaceLost:
       return StopPowerCyclingForLostInterface();
     case TPowerCycleState::Finished:
+      PowerCycleEnd = TPowerCycleState::Finished;
       AddToMemo(PowerCycleStopLine);
       // Its handler switches the supply on and restarts the loop.
       cbCiklirajIzklope->setChecked(false);
@@ -108,9 +122,11 @@ TPowerUpReading TMainForm::PowerCycleReading() {
 
 void TMainForm::LogPowerUp(const TPowerUpCheck &check) {
   const QString remaining = seSteviloIzklopov->text();
-  if (check.Reading.Kind != TPowerUpReading::Position)
-    AddToMemo(NoPositionLine(check.Reading.Error, remaining));
-  else if (check.Jump != TPowerUpJump::None)
+  // One line per power-up: the first reading after a start without a position tells
+  // nothing the start's line did not.
+  if (check.Reading.Kind != TPowerUpReading::Position) {
+    if (check.AfterPowerUp) AddToMemo(NoPositionLine(check.Reading.Error, remaining));
+  } else if (check.Jump != TPowerUpJump::None)
     AddToMemo(PowerUpJumpLine(check.Jump, *check.Reference, check.Reading.Value, remaining));
 }
 
@@ -121,8 +137,34 @@ void TMainForm::ShowPowerCycleState() {
 
 // Discovery has taken the link over: the test cannot go on.
 void TMainForm::StopPowerCyclingForLostInterface() {
+  PowerCycleEnd = TPowerCycleState::InterfaceLost;
   AddToMemo(InterfaceLostStopLine);
   cbCiklirajIzklope->setChecked(false);
+}
+
+// Every run ends with its summary, and its record with how it ended: finished, the
+// interface lost, or stopped by the user.
+void TMainForm::EndPowerCycling() {
+  const TPowerCycleSummary summary = PowerCycling->Summary();
+  PowerCycling.reset();
+  const QString summaryLine = PowerCycleSummaryLine(summary.PowerUps, summary.Jumps, summary.WithoutPosition);
+  AddToMemo(summaryLine);
+  if (!PowerCycleRecord) return;
+  TRecordOutcome outcome = TRecordOutcome::Cancelled;
+  QString told = summaryLine;
+  if (PowerCycleEnd == TPowerCycleState::InterfaceLost) {
+    outcome = TRecordOutcome::Failed;
+    told = InterfaceLostStopLine + QLatin1Char('\n') + summaryLine;
+  } else if (PowerCycleEnd == TPowerCycleState::Finished) {
+    // The encoder passes when every power-up brought its position back.
+    outcome =
+        summary.Jumps == 0 && summary.WithoutPosition == 0 ? TRecordOutcome::Done : TRecordOutcome::Failed;
+  }
+  CompleteRecord(*PowerCycleRecord, outcome, told,
+                 {{QStringLiteral("power_ups_done"), summary.PowerUps},
+                  {QStringLiteral("jumps"), summary.Jumps},
+                  {QStringLiteral("without_position"), summary.WithoutPosition}});
+  PowerCycleRecord.reset();
 }
 
 void TMainForm::seIzklopDelayMinChange() {

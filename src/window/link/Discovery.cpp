@@ -23,6 +23,8 @@ const QString SearchingDotsText = QStringLiteral("Searching for interface.....")
 void TMainForm::initTimerTimer() {
   initTimer->stop();
   LoopTimer->stop();
+  // A recording goes on when the same encoder is found again; its file shows the gap.
+  MarkRecordingInterfaceLost();
 
   // Switching the supply off talks to the old port, which may be gone by now; the
   // result label then shows the error.

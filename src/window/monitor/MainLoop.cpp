@@ -106,7 +106,9 @@ void TMainForm::CheckEncoder(QByteArray &lastReply) {
   if (presence != TEncoderPresence::Failed) pnl0x42->setText(RegisterHexText(RegisterBuffer[0]));
   if (presence == TEncoderPresence::Answers) {
     ToggleCommLight();
-    const auto identityRead = [this](TIdentityRead read) {
+    bool identified = false;
+    const auto identityRead = [this, &identified](TIdentityRead read) {
+      identified = read == TIdentityRead::Identified || read == TIdentityRead::Foreign;
       if (ShowIdentity(read))
         qInfo().noquote() << QStringLiteral("Encoder identified: %1 (family %2)")
                                  .arg(EncoderSignature.KVT_PartNumber.isEmpty()
@@ -124,6 +126,7 @@ void TMainForm::CheckEncoder(QByteArray &lastReply) {
     EncoderConnected = true;
     if (EncoderIdentifiedBefore) CountReconnect();
     EncoderIdentifiedBefore = true;
+    if (identified) CheckRecordedEncoder();
     return;
   }
   WaitMs(DrainDelayMs);

@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QSpinBox>
@@ -18,6 +17,7 @@
 #include "logic/monitor/RecordingFile.h"
 #include "logic/monitor/RecordingFormat.h"
 #include "operations/monitor/RecordingOperations.h"
+#include "record/RecordTypes.h"
 #include "window/Main.h"
 #include "window/shell/UserMessage.h"
 
@@ -31,9 +31,30 @@ quint32 MillisecondTick() { return static_cast<quint32>(QDeadlineTimer::current(
 // the interface allows.
 constexpr qint64 SuperFastDisplayIntervalMs = 100;
 
-QString WriteFailedText(const QString &path, const QString &error) {
-  return QStringLiteral("Writing the recording file failed; the recording has ended:\n%1\n%2")
-      .arg(QDir::toNativeSeparators(path), error);
+const QString FinishedText = QStringLiteral("  FINISHED.");
+
+QString WriteFailedWhy(const QString &error) {
+  return QStringLiteral("the file could not be written (%1)").arg(error);
+}
+
+QString StoppedEarlyText(const QString &elapsed, const QString &why, const QString &path) {
+  return QStringLiteral("The recording stopped early, after %1: %2.\n%3")
+      .arg(elapsed, why, QDir::toNativeSeparators(path));
+}
+
+// The encoder a recording was started with, as far as its identification tells: the
+// maker's by its serial numbers, another maker's by its standard registers.
+bool SameRecordedEncoder(const TConnectedEncoder &recorded, const TConnectedEncoder &found) {
+  if (recorded.IsMaker || found.IsMaker) return found.SameEncoderAs(recorded);
+  return recorded.StandardRegisters == found.StandardRegisters;
+}
+
+// Two encoders of one part number may differ in their BiSS serial number only.
+QString EncoderName(const TConnectedEncoder &encoder) {
+  const QString maker =
+      QStringLiteral("%1 %2").arg(encoder.Signature.KVT_PartNumber, encoder.Signature.KVT_Serial).trimmed();
+  return (maker.isEmpty() ? QString() : maker + QLatin1Char(' ')) + QStringLiteral("BiSS serial number ") +
+         BissSerialText(encoder.Signature.SerialNumber);
 }
 
 }  // namespace
@@ -58,9 +79,12 @@ void TMainForm::LoopRecordingClick(QCheckBox *box, TRecordingMode mode) {
     if (other != box) other->setEnabled(!on);
   if (!on) {
     if (!ShraniFajl->isOpen()) return;
-    ShraniFajl->close();
-    lblShraniElapsedTimeMs->setText(lblShraniElapsedTimeMs->text() + QStringLiteral("  FINISHED."));
-    return;
+    QString why = std::exchange(RecordingStopWhy, QString());
+    const QString elapsed = lblShraniElapsedTimeMs->text();
+    if (!ShraniFajl->close() && why.isEmpty()) why = WriteFailedWhy(ShraniFajl->errorString());
+    if (why.isEmpty()) return lblShraniElapsedTimeMs->setText(elapsed + FinishedText);
+    lblShraniElapsedTimeMs->setText(elapsed + QStringLiteral("  STOPPED EARLY: ") + why + QLatin1Char('.'));
+    return ShowUserMessage(this, StoppedEarlyText(elapsed, why, ShraniFajl->path()));
   }
 
   LoopTimer->stop();
@@ -75,19 +99,30 @@ void TMainForm::LoopRecordingClick(QCheckBox *box, TRecordingMode mode) {
                       QMessageBox::Information);
     DebugView.MisSensors = static_cast<quint8>(EncoderFamily == FamilyNivUXBank2 ? 56 : 53);
   }
-  if (StartRecordingFile(mode))
+  if (StartRecordingFile(mode)) {
     ShraniStartTick = MillisecondTick();
-  else
+    RecordingEncoder = Encoder;
+    RecordingStopWhy.clear();
+    RecordingLossMarked = false;
+    // The end of an earlier recording is no part of this one's.
+    lblShraniElapsedTimeMs->setText(ElapsedSecondsText(0, 2));
+  } else {
     box->setChecked(false);
+  }
   LoopTimer->start();
 }
 
 bool TMainForm::StartRecordingFile(TRecordingMode mode) {
-  const QString folder =
+  const TRecordingFolder chosen =
       RecordingDirectory.isEmpty()
           ? RecordingFolder(QCoreApplication::applicationDirPath(),
                             QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-          : RecordingDirectory;
+          : TRecordingFolder{.Path = RecordingDirectory, .Error = {}};
+  if (!chosen.Error.isEmpty()) {
+    ShowUserMessage(this, QStringLiteral("The recording file cannot be created. ") + chosen.Error);
+    return false;
+  }
+  const QString &folder = chosen.Path;
   const QString name =
       RecordingFileName(mode, pnlKvtIdent->text(), pnlKvtSerial->text(), QDateTime::currentDateTime());
   const QString path = FreeRecordingPath(folder, name);
@@ -99,11 +134,48 @@ bool TMainForm::StartRecordingFile(TRecordingMode mode) {
   return false;
 }
 
-bool TMainForm::RecordingStep(bool debugDataFresh) {
-  QCheckBox *box = nullptr;
+QCheckBox *TMainForm::LoopRecordingBox() const {
+  if (!ShraniFajl->isOpen()) return nullptr;
   for (QCheckBox *loopBox : {cbShranjujMeritveDebug, cbShranjujMeritvePos, cbShranjujMeritveDetail})
-    if (loopBox->isChecked()) box = loopBox;
-  if (box == nullptr || !ShraniFajl->isOpen()) return true;
+    if (loopBox->isChecked()) return loopBox;
+  return nullptr;
+}
+
+void TMainForm::StopLoopRecordingEarly(QCheckBox *box, const QString &why) {
+  RecordingStopWhy = why;
+  // Its handler closes the file and tells the user.
+  box->setChecked(false);
+}
+
+bool TMainForm::WriteRecordingMarker(QCheckBox *box, const QString &text) {
+  const TRecordingMode mode = box == cbShranjujMeritveDebug ? TRecordingMode::Debug
+                              : box == cbShranjujMeritvePos ? TRecordingMode::Fast
+                                                            : TRecordingMode::Detail;
+  return ShraniFajl->writeLine(RecordingMarkerLine(mode, MillisecondTick() - ShraniStartTick, text,
+                                                   RecordingEncoder.Family == FamilyNivUXBank2,
+                                                   DebugView.MisSensors));
+}
+
+void TMainForm::MarkRecordingInterfaceLost() {
+  QCheckBox *box = LoopRecordingBox();
+  if (box == nullptr || RecordingLossMarked) return;
+  RecordingLossMarked = true;
+  if (!WriteRecordingMarker(box, QStringLiteral("INTERFACE LOST")))
+    StopLoopRecordingEarly(box, WriteFailedWhy(ShraniFajl->errorString()));
+}
+
+void TMainForm::CheckRecordedEncoder() {
+  QCheckBox *box = LoopRecordingBox();
+  if (box == nullptr || SameRecordedEncoder(RecordingEncoder, Encoder)) return;
+  const QString found = EncoderName(Encoder);
+  WriteRecordingMarker(box, QStringLiteral("ANOTHER ENCODER IDENTIFIED (%1). RECORDING ENDED").arg(found));
+  StopLoopRecordingEarly(box, QStringLiteral("another encoder was identified (%1); the file records %2")
+                                  .arg(found, EncoderName(RecordingEncoder)));
+}
+
+bool TMainForm::RecordingStep(bool debugDataFresh) {
+  QCheckBox *box = LoopRecordingBox();
+  if (box == nullptr) return true;
 
   if (box == cbShranjujMeritveDebug) {
     QByteArray supply;
@@ -126,10 +198,9 @@ bool TMainForm::RecordingStep(bool debugDataFresh) {
     line = DetailLine(position, status);
 
   lblShraniElapsedTimeMs->setText(ElapsedSecondsText(position.ElapsedMs, 2));
+  RecordingLossMarked = false;
   if (!ShraniFajl->writeLine(line)) {
-    const QString error = ShraniFajl->errorString();
-    box->setChecked(false);
-    ShowUserMessage(this, WriteFailedText(ShraniFajl->path(), error));
+    StopLoopRecordingEarly(box, WriteFailedWhy(ShraniFajl->errorString()));
     return true;
   }
   const qint64 duration = seCasShranjevanja->value();
@@ -138,6 +209,10 @@ bool TMainForm::RecordingStep(bool debugDataFresh) {
 }
 
 void TMainForm::cbShranjujMeritvePosFASTClick() {
+  // One recording at a time, a refused one included.
+  const bool on = cbShranjujMeritvePosFAST->isChecked();
+  for (QCheckBox *other : {cbShranjujMeritveDebug, cbShranjujMeritvePos, cbShranjujMeritveDetail})
+    other->setEnabled(!on);
   cbShranjujMeritvePosFAST->repaint();
   QCoreApplication::processEvents();
   if (!cbShranjujMeritvePosFAST->isChecked()) {
@@ -162,26 +237,26 @@ void TMainForm::cbShranjujMeritvePosFASTClick() {
   bool written = true;
   bool lastShown = false;
   double lastElapsedMs = 0;
-  QElapsedTimer sinceShown;
-  const QString decimalPoint = QLocale().decimalPoint();
+  std::optional<double> shownAtMs;
+  const QByteArray decimalPoint = LocaleDecimalPoint();
   const TSuperFastRun run = RecordPositionsSuperFast(durationMs, [&](double elapsedMs) {
     const bool failed = EncoderPosition.ErrComm != TransactOk || EncoderPosition.ErrTimeout;
-    lastShown = failed || !sinceShown.isValid() || sinceShown.elapsed() >= SuperFastDisplayIntervalMs;
+    lastShown = failed || !shownAtMs || elapsedMs - *shownAtMs >= SuperFastDisplayIntervalMs;
     if (lastShown) {
       ShowSuperFastSample(elapsedMs);
-      sinceShown.start();
+      shownAtMs = elapsedMs;
     }
     lastElapsedMs = elapsedMs;
-    const QString line = SuperFastLine(elapsedMs, EncoderPosition, MultiturnBits,
-                                       SuperFastErrorText(EncoderPosition), decimalPoint);
-    written = ShraniFajl->writeLine(line);
+    written = ShraniFajl->writeEncodedLine(SuperFastLine(elapsedMs, EncoderPosition, MultiturnBits,
+                                                         SuperFastErrorText(EncoderPosition), decimalPoint));
     return written && !QCoreApplication::closingDown();
   });
   if (!lastShown) ShowSuperFastSample(lastElapsedMs);
-  const QString writeError = ShraniFajl->errorString();
-  ShraniFajl->close();
-  lblShraniElapsedTimeMs->setText(SuperFastFinishedText(run.Samples, run.ElapsedMs));
-  if (!written) ShowUserMessage(this, WriteFailedText(ShraniFajl->path(), writeError));
+  const QString elapsed = lblShraniElapsedTimeMs->text();
+  written = ShraniFajl->close() && written;
+  const QString why = written ? QString() : WriteFailedWhy(ShraniFajl->errorString());
+  lblShraniElapsedTimeMs->setText(SuperFastFinishedText(run.Samples, run.ElapsedMs, why));
+  if (!written) ShowUserMessage(this, StoppedEarlyText(elapsed, why, ShraniFajl->path()));
   cbShranjujMeritvePosFAST->setChecked(false);
   LoopTimer->start();
 }

@@ -20,6 +20,10 @@ void TMainForm::btnTestUserMemClick() {
   if (!banks) return;
   const TOperationScope scope(*this);
   if (!scope.started() || !AskUser(this, UserMemoryTestQuestion(*banks))) return;
+  std::optional<TOperationRecord> record =
+      StartRecord(TRecordOperation::UserMemoryTest,
+                  {{QStringLiteral("first_bank"), banks->First}, {QStringLiteral("last_bank"), banks->Last}});
+  if (!record) return;
 
   btnTestUserMem->setEnabled(false);
   pbTestUserMem->setRange(0, banks->count() * 4);
@@ -42,11 +46,13 @@ void TMainForm::btnTestUserMemClick() {
   switch (outcome) {
     case TUserTestOutcome::Passed:
       lblUserMemTestResult->setText(QStringLiteral("Verify OK."));
-      return ReportCommOk();
+      ReportCommOk();
+      return CompleteRecord(*record, TRecordOutcome::Done, lblUserMemTestResult->text());
     case TUserTestOutcome::Failed:
       ReportCommError();
-      return lblUserMemTestResult->setText(QStringLiteral("Error\r\n") + CommErrorText);
+      lblUserMemTestResult->setText(QStringLiteral("Error\r\n") + CommErrorText);
+      return CompleteRecord(*record, TRecordOutcome::Failed, lblUserMemTestResult->text());
     case TUserTestOutcome::Stopped:
-      return;
+      return CompleteRecord(*record, TRecordOutcome::Cancelled, lblUserMemTestResult->text());
   }
 }
