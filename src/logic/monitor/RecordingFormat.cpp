@@ -53,6 +53,9 @@ class TLineWriter {
   explicit TLineWriter(qsizetype capacity) : line_(capacity, Qt::Uninitialized), out_(line_.data()) {}
   void put(char c) { *out_++ = c; }
   void put(QByteArrayView bytes) {
+    // An empty field may come without storage (a null data pointer), which memcpy
+    // must not be given.
+    if (bytes.isEmpty()) return;
     std::memcpy(out_, bytes.data(), size_t(bytes.size()));
     out_ += bytes.size();
   }
