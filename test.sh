@@ -7,4 +7,6 @@ source "$(dirname "$0")/scripts/setup.sh"
 install_missing_packages libwmf-bin fonts-urw-base35 emf2svg postgresql
 build
 cd "$BUILD_DIR"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 "$@"
+# Most tests wait on the simulator's timed steps (restarts, saves, power-ups) rather
+# than compute: three per core keep the cores busy.
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$((3 * $(nproc)))" "$@"
