@@ -36,23 +36,23 @@ QString CheckNumber(const QString &what, const QString &text, const TNumberRange
       .arg(text);
 }
 
-QString CheckArgument(const TArgumentSpec &spec, const QString &text) {
-  switch (spec.Kind) {
+QString CheckArgument(const TArgumentRule &rule, const QString &text) {
+  switch (rule.Kind) {
     case TArgumentKind::File:
-      return text.isEmpty() ? spec.Name + QStringLiteral(" must not be empty") : QString();
+      return text.isEmpty() ? rule.Name + QStringLiteral(" must not be empty") : QString();
     case TArgumentKind::Number:
-      return CheckNumber(spec.Name, text, *spec.Range);
+      return CheckNumber(rule.Name, text, *rule.Range);
     case TArgumentKind::Choice:
-      if (spec.Choices.contains(text)) return {};
+      if (rule.Choices.contains(text)) return {};
       return QStringLiteral("%1 is one of %2, not \"%3\"")
-          .arg(spec.Name, spec.Choices.join(QStringLiteral(", ")), text);
+          .arg(rule.Name, rule.Choices.join(QStringLiteral(", ")), text);
     case TArgumentKind::Assignment: {
       const qsizetype equals = text.indexOf(QLatin1Char('='));
       const QString name = text.left(equals);
-      if (equals <= 0) return QStringLiteral("\"%1\" is not %2").arg(text, spec.Name);
-      if (!spec.Choices.contains(name))
+      if (equals <= 0) return QStringLiteral("\"%1\" is not %2").arg(text, rule.Name);
+      if (!rule.Choices.contains(name))
         return QStringLiteral("\"%1\" names no field; the fields are %2")
-            .arg(name, spec.Choices.join(QStringLiteral(", ")));
+            .arg(name, rule.Choices.join(QStringLiteral(", ")));
       return {};
     }
   }
@@ -61,7 +61,7 @@ QString CheckArgument(const TArgumentSpec &spec, const QString &text) {
 
 const TGlobalOption *FindGlobal(const QString &name) {
   for (const TGlobalOption &option : GlobalOptions())
-    if (option.Spec.Name == name) return &option;
+    if (option.Rule.Name == name) return &option;
   return nullptr;
 }
 
@@ -108,16 +108,16 @@ void ParseCommandWords(const QStringList &words, TInvocation &call) {
       continue;
     }
     const TWord split = SplitWord(word);
-    const auto spec = std::find_if(command.Options.begin(), command.Options.end(),
-                                   [&split](const TOptionSpec &option) { return option.Name == split.Name; });
-    if (spec == command.Options.end()) {
+    const auto rule = std::find_if(command.Options.begin(), command.Options.end(),
+                                   [&split](const TOptionRule &option) { return option.Name == split.Name; });
+    if (rule == command.Options.end()) {
       fail(FindGlobal(split.Name) != nullptr
                ? QStringLiteral("%1 applies to every command and comes before it: lumivatra-cli %1 %2")
                      .arg(split.Name, command.Verb)
                : QStringLiteral("%1 takes no option \"%2\"").arg(command.Verb, split.Name));
       continue;
     }
-    if (spec->Value.isEmpty()) {
+    if (rule->Value.isEmpty()) {
       if (split.Value) fail(QStringLiteral("%1 takes no value").arg(split.Name));
       call.Options.insert(split.Name, QString());
       continue;
@@ -125,22 +125,22 @@ void ParseCommandWords(const QStringList &words, TInvocation &call) {
     std::optional<QString> value = split.Value;
     if (!value && i + 1 < words.size()) value = words[++i];
     if (!value) {
-      fail(QStringLiteral("%1 needs %2").arg(split.Name, spec->Value));
+      fail(QStringLiteral("%1 needs %2").arg(split.Name, rule->Value));
       continue;
     }
-    if (spec->Range) fail(CheckNumber(split.Name, *value, *spec->Range));
+    if (rule->Range) fail(CheckNumber(split.Name, *value, *rule->Range));
     call.Options.insert(split.Name, *value);
   }
   if (call.CommandHelp) return;
 
   qsizetype given = 0;
-  for (const TArgumentSpec &spec : command.Arguments) {
+  for (const TArgumentRule &rule : command.Arguments) {
     if (given >= call.Arguments.size()) {
-      fail(QStringLiteral("%1 needs %2").arg(command.Verb, spec.Name));
+      fail(QStringLiteral("%1 needs %2").arg(command.Verb, rule.Name));
       return;
     }
-    const qsizetype count = spec.Repeats ? call.Arguments.size() - given : 1;
-    for (qsizetype k = 0; k < count; ++k) fail(CheckArgument(spec, call.Arguments[given + k]));
+    const qsizetype count = rule.Repeats ? call.Arguments.size() - given : 1;
+    for (qsizetype k = 0; k < count; ++k) fail(CheckArgument(rule, call.Arguments[given + k]));
     given += count;
   }
   if (given < call.Arguments.size())
@@ -250,7 +250,7 @@ TInvocation ParseCommandLine(const QStringList &arguments, const QList<TCommand>
       continue;
     }
     QString value = split.Value.value_or(QString());
-    if (!option->Spec.Value.isEmpty() && !split.Value) {
+    if (!option->Rule.Value.isEmpty() && !split.Value) {
       const bool next = i + 1 < arguments.size();
       // An optional value is taken only when the next word is one: "--simulate identify"
       // runs identify on the default profile.
@@ -259,10 +259,10 @@ TInvocation ParseCommandLine(const QStringList &arguments, const QList<TCommand>
       } else if (next) {
         value = arguments[++i];
       } else {
-        fail(QStringLiteral("%1 needs %2").arg(split.Name, option->Spec.Value));
+        fail(QStringLiteral("%1 needs %2").arg(split.Name, option->Rule.Value));
         continue;
       }
-    } else if (option->Spec.Value.isEmpty() && split.Value) {
+    } else if (option->Rule.Value.isEmpty() && split.Value) {
       fail(QStringLiteral("%1 takes no value").arg(split.Name));
       continue;
     }

@@ -19,7 +19,7 @@ struct TNumberRange {
 };
 
 // An option: a switch when Value is empty.
-struct TOptionSpec {
+struct TOptionRule {
   QString Name;   // "--count"
   QString Value;  // "N"
   QString Help;
@@ -33,7 +33,7 @@ enum class TArgumentKind {
   Assignment,  // FIELD=VALUE, FIELD one of Choices
 };
 
-struct TArgumentSpec {
+struct TArgumentRule {
   QString Name;  // "FILE", "B"
   TArgumentKind Kind = TArgumentKind::File;
   std::optional<TNumberRange> Range{};
@@ -61,7 +61,7 @@ struct TGlobalSettings {
 // An option before the command. Apply takes the value (empty for a switch) and gives
 // the error, empty when it took it.
 struct TGlobalOption {
-  TOptionSpec Spec;
+  TOptionRule Rule;
   bool OptionalValue = false;  // the value may be left out ("--simulate [PROFILE]")
   std::function<QString(TGlobalSettings &settings, const QString &value)> Apply;
 };

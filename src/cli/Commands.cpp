@@ -11,15 +11,15 @@ const QList<TExit> EncoderExits = {TExit::Done, TExit::Failed, TExit::Usage, TEx
 // cannot be written.
 const QList<TExit> FileExits = EncoderExits + QList<TExit>{TExit::FileProblem};
 
-TArgumentSpec File(const QString &name = QStringLiteral("FILE")) { return {name, TArgumentKind::File}; }
+TArgumentRule File(const QString &name = QStringLiteral("FILE")) { return {name, TArgumentKind::File}; }
 
-TArgumentSpec Number(const QString &name, qint64 minimum, qint64 maximum, const QString &key = {}) {
+TArgumentRule Number(const QString &name, qint64 minimum, qint64 maximum, const QString &key = {}) {
   return {name, TArgumentKind::Number, TNumberRange{minimum, maximum}, {}, false, key};
 }
 
-TOptionSpec Yes(const QString &what) { return {YesOption, {}, QStringLiteral("overwrite ") + what}; }
+TOptionRule Yes(const QString &what) { return {YesOption, {}, QStringLiteral("overwrite ") + what}; }
 
-const TOptionSpec AllowLock{AllowLockOption,
+const TOptionRule AllowLock{AllowLockOption,
                             {},
                             QStringLiteral("write a write-protect value other than 0xC6 (\"write allowed\"), "
                                            "which locks the encoder's configuration for good")};

@@ -24,8 +24,8 @@ enum class TNeeds {
 
 struct TCommand {
   QString Verb;  // one word, or a group and a word ("config write")
-  QList<TArgumentSpec> Arguments;
-  QList<TOptionSpec> Options;
+  QList<TArgumentRule> Arguments;
+  QList<TOptionRule> Options;
   QString Summary;      // one line for the overview
   QString Description;  // the command's own help
   TNeeds Needs = TNeeds::Encoder;

@@ -10,7 +10,7 @@ namespace {
 constexpr int HelpColumn = 26;
 constexpr int LineWidth = 100;
 
-QString OptionWords(const TOptionSpec &option, bool optionalValue = false) {
+QString OptionWords(const TOptionRule &option, bool optionalValue = false) {
   if (option.Value.isEmpty()) return option.Name;
   return optionalValue ? QStringLiteral("%1 [%2]").arg(option.Name, option.Value)
                        : QStringLiteral("%1 %2").arg(option.Name, option.Value);
@@ -39,7 +39,7 @@ QString HelpLine(const QString &words, const QString &help) {
   return start + u'\n' + QString(HelpColumn, u' ') + wrapped;
 }
 
-QString ArgumentWords(const TArgumentSpec &argument) {
+QString ArgumentWords(const TArgumentRule &argument) {
   if (argument.Kind == TArgumentKind::Choice)
     return argument.Choices.join(u'|') + (argument.Repeats ? "..." : "");
   return argument.Name + (argument.Repeats ? QStringLiteral("...") : QString());
@@ -55,8 +55,8 @@ QString ExitLines(const QList<TExit> &exits) {
 
 QString CommandUsage(const TCommand &command) {
   QString usage = QStringLiteral("lumivatra-cli [OPTIONS] ") + command.Verb;
-  for (const TArgumentSpec &argument : command.Arguments) usage += u' ' + ArgumentWords(argument);
-  for (const TOptionSpec &option : command.Options) usage += QStringLiteral(" [%1]").arg(OptionWords(option));
+  for (const TArgumentRule &argument : command.Arguments) usage += u' ' + ArgumentWords(argument);
+  for (const TOptionRule &option : command.Options) usage += QStringLiteral(" [%1]").arg(OptionWords(option));
   return usage;
 }
 
@@ -67,11 +67,11 @@ QString ProgramHelp() {
       "script or a production line: the operations of the Lumivatra window, without a window.\n\n"
       "Options (before the command):\n");
   for (const TGlobalOption &option : GlobalOptions())
-    help += HelpLine(OptionWords(option.Spec, option.OptionalValue), option.Spec.Help);
+    help += HelpLine(OptionWords(option.Rule, option.OptionalValue), option.Rule.Help);
   help += QStringLiteral("\nCommands (lumivatra-cli COMMAND --help tells more):\n");
   for (const TCommand &command : Commands()) {
     QString words = command.Verb;
-    for (const TArgumentSpec &argument : command.Arguments) words += u' ' + ArgumentWords(argument);
+    for (const TArgumentRule &argument : command.Arguments) words += u' ' + ArgumentWords(argument);
     help += HelpLine(words, command.Summary);
   }
 
@@ -98,7 +98,7 @@ QString CommandHelp(const TCommand &command) {
                     LineWidth);
   if (!command.Options.isEmpty()) {
     help += QStringLiteral("\nOptions:\n");
-    for (const TOptionSpec &option : command.Options) help += HelpLine(OptionWords(option), option.Help);
+    for (const TOptionRule &option : command.Options) help += HelpLine(OptionWords(option), option.Help);
   }
   return help + QStringLiteral("\nExit status:\n") + ExitLines(command.Exits);
 }
@@ -112,8 +112,8 @@ QString BashCompletionScript() {
   QStringList globals;
   QStringList valued;  // the options that take the next word as their value
   for (const TGlobalOption &option : GlobalOptions()) {
-    globals << option.Spec.Name;
-    if (!option.Spec.Value.isEmpty() && !option.OptionalValue) valued << option.Spec.Name;
+    globals << option.Rule.Name;
+    if (!option.Rule.Value.isEmpty() && !option.OptionalValue) valued << option.Rule.Name;
   }
   QStringList firstWords;
   QString verbCases;
@@ -126,13 +126,13 @@ QString BashCompletionScript() {
   });
   for (const TCommand *command : commands) {
     QStringList words;
-    for (const TOptionSpec &option : command->Options) {
+    for (const TOptionRule &option : command->Options) {
       words << option.Name;
       if (!option.Value.isEmpty() && !valued.contains(option.Name)) valued << option.Name;
     }
     words << QStringLiteral("--help");
     bool files = false;
-    for (const TArgumentSpec &argument : command->Arguments) {
+    for (const TArgumentRule &argument : command->Arguments) {
       if (argument.Kind == TArgumentKind::File) files = true;
       if (argument.Kind == TArgumentKind::Choice) words << argument.Choices;
       if (argument.Kind == TArgumentKind::Assignment)

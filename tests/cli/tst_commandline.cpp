@@ -31,7 +31,7 @@ struct TRun {
 // The words of a command line that the table accepts, with a made-up file name.
 QStringList SampleWords(const TCommand &command) {
   QStringList words = command.Verb.split(u' ');
-  for (const TArgumentSpec &argument : command.Arguments) {
+  for (const TArgumentRule &argument : command.Arguments) {
     switch (argument.Kind) {
       case TArgumentKind::File:
         words << QStringLiteral("file.csv");
@@ -71,7 +71,7 @@ class TestCommandLine : public QObject {
 
       const QString help = CommandHelp(command);
       QVERIFY(help.startsWith(QStringLiteral("Usage: lumivatra-cli [OPTIONS] ") + command.Verb));
-      for (const TOptionSpec &option : command.Options) {
+      for (const TOptionRule &option : command.Options) {
         QVERIFY2(help.contains(option.Name), qPrintable(command.Verb + u' ' + option.Name));
         QVERIFY(completion.contains(option.Name));
       }
@@ -89,8 +89,8 @@ class TestCommandLine : public QObject {
       QCOMPARE(call.Command, &command);
     }
     for (const TGlobalOption &option : GlobalOptions()) {
-      QVERIFY(overview.contains(option.Spec.Name));
-      QVERIFY(completion.contains(option.Spec.Name));
+      QVERIFY(overview.contains(option.Rule.Name));
+      QVERIFY(completion.contains(option.Rule.Name));
     }
   }
 

@@ -73,23 +73,23 @@ TExit TCommandRecord::complete(TExit status, bool stopped) {
 QVariantMap RecordParameters(const TInvocation &call) {
   QVariantMap parameters;
   qsizetype given = 0;
-  for (const TArgumentSpec &spec : call.Command->Arguments) {
-    const qsizetype count = spec.Repeats ? call.Arguments.size() - given : 1;
+  for (const TArgumentRule &rule : call.Command->Arguments) {
+    const qsizetype count = rule.Repeats ? call.Arguments.size() - given : 1;
     for (const QString &text : call.Arguments.mid(given, count)) {
-      if (spec.Kind == TArgumentKind::Assignment)
+      if (rule.Kind == TArgumentKind::Assignment)
         parameters.insert(text.section(u'=', 0, 0), ValueOf(text.section(u'=', 1)));
       else
         parameters.insert(
-            spec.Key.isEmpty() ? spec.Name.toLower() : spec.Key,
-            spec.Kind == TArgumentKind::File ? QVariant(QFileInfo(text).absoluteFilePath()) : ValueOf(text));
+            rule.Key.isEmpty() ? rule.Name.toLower() : rule.Key,
+            rule.Kind == TArgumentKind::File ? QVariant(QFileInfo(text).absoluteFilePath()) : ValueOf(text));
     }
     given += count;
   }
-  for (const TOptionSpec &spec : call.Command->Options) {
-    const auto value = call.Options.constFind(spec.Name);
+  for (const TOptionRule &rule : call.Command->Options) {
+    const auto value = call.Options.constFind(rule.Name);
     if (value == call.Options.cend()) continue;
-    const QString key = spec.Name.mid(2);
-    parameters.insert(key, spec.Value.isEmpty() ? QVariant(true) : ValueOf(*value));
+    const QString key = rule.Name.mid(2);
+    parameters.insert(key, rule.Value.isEmpty() ? QVariant(true) : ValueOf(*value));
   }
   return parameters;
 }
