@@ -3,27 +3,21 @@
 #include "cli/Handlers.h"
 #include "cli/Output.h"
 #include "cli/Session.h"
+#include "logic/shell/PageFamilies.h"
 #include "logic/tools/EdsDecoder.h"
 #include "logic/tools/EncoderData.h"
 
 namespace {
 
+// The identification variants by name; otherwise the family as the pages name it.
 QString FamilyName(quint8 family) {
   switch (family) {
     case FamilyNivUXv1:
       return QStringLiteral("NivUX (older version layout)");
-    case FamilyNivUX:
-      return QStringLiteral("NivUX");
     case FamilyNivUXBank2:
       return QStringLiteral("NivUX (bank-2 identification)");
-    case FamilyDravo:
-      return QStringLiteral("Dravo");
-    case FamilyZT:
-      return QStringLiteral("ZT");
-    case FamilyDeviceId:
-      return QStringLiteral("device ID");
     default:
-      return QStringLiteral("not identified");
+      return EncoderFamilyName(family);
   }
 }
 
