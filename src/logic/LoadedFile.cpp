@@ -1,9 +1,10 @@
 #include "logic/LoadedFile.h"
 
+#include "logic/TextHelpers.h"
+
 namespace {
 
 const QByteArray ByteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
-const QString LineEnd = QStringLiteral("\r\n");
 // Long enough for any line of the program's own files.
 constexpr qsizetype QuotedLength = 100;
 

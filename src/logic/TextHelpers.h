@@ -13,6 +13,10 @@ QString ToBinaryText(int width, quint64 value);
 // The same written into text, reusing its storage (for texts refreshed on every frame).
 void AssignBinaryText(QString &text, int width, quint64 value);
 
+// The line end of every text the program writes into a file or a report: the files
+// are read on Windows too.
+inline const QString LineEnd = QStringLiteral("\r\n");
+
 // Removes leading and trailing blanks and control characters, then every blank inside.
 QString StripSpaces(const QString &text);
 

@@ -23,8 +23,6 @@ namespace {
 
 const TRestartSteps PlainRestart{.Wait = [](quint32 ms) { QThread::msleep(ms); }, .Supply = SwitchSupply};
 
-QString PlainText(QString text) { return text.replace(QLatin1String("\r\n"), QLatin1String("\n")); }
-
 // The multiturn count read after a preset, against the count preset: the shaft may
 // have crossed the zero of a turn meanwhile, so one count either way is the same.
 bool CounterAsPreset(qint64 read, qint64 preset, int multiturnBits) {

@@ -24,8 +24,6 @@ double PositionInUnits(const TPositionUnit &unit) {
          unit.PerCount;
 }
 
-QString PlainText(QString text) { return text.replace(QLatin1String("\r\n"), QLatin1String("\n")).trimmed(); }
-
 QJsonObject Statistics(const TSampleStatistics &statistics) {
   return {{QStringLiteral("min"), statistics.Minimum},
           {QStringLiteral("max"), statistics.Maximum},
@@ -84,9 +82,9 @@ TExit RunPowerCycle(TCommandRun &run) {
               .add(QStringLiteral("reference"), check.Reference ? QJsonValue(*check.Reference) : QJsonValue())
               .add(QStringLiteral("problem"),
                    noPosition ? QStringLiteral("no position") : QStringLiteral("jump"))
-              .add(QStringLiteral("message"), PlainText(line));
+              .add(QStringLiteral("message"), PlainText(line).trimmed());
           run.Progress.finish();
-          run.Out.print(record.text(PlainText(line)));
+          run.Out.print(record.text(PlainText(line).trimmed()));
         }
         return run.Progress.show(QStringLiteral("Power-ups to do: %1").arg(check.Remaining),
                                  powerUps - check.Remaining, powerUps);
@@ -178,7 +176,7 @@ TExit RunNoise(TCommandRun &run) {
     record.add(QStringLiteral("mean-signal-level"), report.Signal->MeanSignalLevel)
         .add(QStringLiteral("velocity"), Statistics(report.Signal->Velocity));
   }
-  run.Out.print(record.text(PlainText(NoiseReportText(report))));
+  run.Out.print(record.text(PlainText(NoiseReportText(report)).trimmed()));
   if (report.CutShort)
     return run.Out.fail(TExit::Failed, NoiseStoppedEarlyText(report.SampleCount, count, cutShortReason));
   return TExit::Done;

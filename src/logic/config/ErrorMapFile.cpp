@@ -14,7 +14,7 @@ namespace {
 
 const QString Heading1 = QStringLiteral("NivUX Error Map");
 const QString Heading2 = QStringLiteral("Point;Value");
-const QByteArray LineEnd = QByteArrayLiteral("\r\n");
+const QByteArray LineEndBytes = QByteArrayLiteral("\r\n");
 
 QString LineMessage(const QString &message, int number, const QString &line) {
   return QStringLiteral("%1 at line %2: %3\r\n").arg(message).arg(number).arg(QuotedLine(line));
@@ -77,9 +77,9 @@ QString CheckValues(const std::vector<TDataLine> &points, std::vector<qint8> &by
 }  // namespace
 
 QByteArray ErrorMapFileText(const TEncoderIdentity &identity, const std::vector<qint32> &values) {
-  QByteArray text = Heading1.toLatin1() + IdentityFields(identity) + LineEnd + Heading2.toLatin1() + LineEnd;
+  QByteArray text = Heading1.toLatin1() + IdentityFields(identity) + LineEndBytes + Heading2.toLatin1() + LineEndBytes;
   for (std::size_t point = 0; point < values.size(); ++point)
-    text += QByteArray::number(qulonglong(point)) + ';' + QByteArray::number(values[point]) + LineEnd;
+    text += QByteArray::number(qulonglong(point)) + ';' + QByteArray::number(values[point]) + LineEndBytes;
   return text;
 }
 

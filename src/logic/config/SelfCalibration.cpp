@@ -66,10 +66,6 @@ const TStatusBit WordBits[] = {
     {1u << 21, SelfCalLamp::WriteErr, TLamp::Error},
 };
 
-constexpr int Index(SelfCalLamp lamp) { return int(lamp); }
-
-const QString LineEnd = QStringLiteral("\r\n");
-
 QString EstimateText(float degrees) {
   return QStringLiteral("±") + FormatNumber(degrees, 5, 3) + QStringLiteral("°");
 }
@@ -127,7 +123,7 @@ bool SelfCalStatusClear(quint8 family, quint32 status) {
 TSelfCalLamps SelfCalStatusLamps(quint8 family, quint32 status, bool completed, bool errorBit) {
   TSelfCalLamps lamps;
   const auto light = [&](std::span<const TStatusBit> bits) {
-    for (const TStatusBit &bit : bits) lamps[Index(bit.Lamp)] = status & bit.Mask ? bit.Shows : TLamp::Off;
+    for (const TStatusBit &bit : bits) lamps[SelfCalLampIndex(bit.Lamp)] = status & bit.Mask ? bit.Shows : TLamp::Off;
   };
   TLamp successful = TLamp::Off;
   if (family == FamilyNivUXBank2) {
@@ -140,8 +136,8 @@ TSelfCalLamps SelfCalStatusLamps(quint8 family, quint32 status, bool completed, 
     light(OneByteBits);
     if (completed && !errorBit && SelfCalStatusClear(family, status)) successful = TLamp::Good;
   }
-  lamps[Index(SelfCalLamp::Successful)] = successful;
-  lamps[Index(SelfCalLamp::Finished)] = completed ? TLamp::Finished : TLamp::Off;
+  lamps[SelfCalLampIndex(SelfCalLamp::Successful)] = successful;
+  lamps[SelfCalLampIndex(SelfCalLamp::Finished)] = completed ? TLamp::Finished : TLamp::Off;
   return lamps;
 }
 

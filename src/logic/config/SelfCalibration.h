@@ -31,6 +31,8 @@ enum class SelfCalLamp {
   WriteErr,
 };
 inline constexpr int SelfCalLampCount = 11;
+// The lamp's place in the arrays of lamps, colours and captions.
+constexpr int SelfCalLampIndex(SelfCalLamp lamp) { return int(lamp); }
 
 // A lamp's caption on the Calibration page; the time-out lamp's until a start names its
 // limit (SelfCalTimeoutCaption).

@@ -3,6 +3,7 @@
 // reads lamps without painting them does not load.
 
 #include "logic/Colors.h"
+#include "logic/TextHelpers.h"
 #include "logic/config/SelfCalibration.h"
 
 namespace {
@@ -14,22 +15,18 @@ constexpr SelfCalLamp ReportedLamps[] = {
     SelfCalLamp::RadialDisp, SelfCalLamp::WriteErr,     SelfCalLamp::ParamOutOfRange,
 };
 
-constexpr int Index(SelfCalLamp lamp) { return int(lamp); }
-
-const QString LineEnd = QStringLiteral("\r\n");
-
 }  // namespace
 
 QString SelfCalReportText(const TSelfCalReportSource &source) {
-  const auto lit = [&](SelfCalLamp lamp) { return source.Colors[Index(lamp)] != Colors::Grey; };
-  const auto caption = [&](SelfCalLamp lamp) { return source.Captions[Index(lamp)] + LineEnd; };
+  const auto lit = [&](SelfCalLamp lamp) { return source.Colors[SelfCalLampIndex(lamp)] != Colors::Grey; };
+  const auto caption = [&](SelfCalLamp lamp) { return source.Captions[SelfCalLampIndex(lamp)] + LineEnd; };
   QString text = QStringLiteral("Part number: ") + source.PartNumber + LineEnd;
   text += QStringLiteral("FW version: ") + source.FirmwareVersion + LineEnd;
   text += QStringLiteral("Serial number: ") + source.Serial + LineEnd;
   text += QStringLiteral("Self-cal status: 0x") +
           QStringLiteral("%1").arg(source.Status, 8, 16, QChar('0')).toUpper() + LineEnd;
   if (lit(SelfCalLamp::Finished)) text += caption(SelfCalLamp::Finished);
-  const QColor successful = source.Colors[Index(SelfCalLamp::Successful)];
+  const QColor successful = source.Colors[SelfCalLampIndex(SelfCalLamp::Successful)];
   if (successful == Colors::Lime) text += caption(SelfCalLamp::Successful);
   if (successful == Colors::Red) text += QStringLiteral("Self-cal FAILED") + LineEnd;
   for (const SelfCalLamp lamp : ReportedLamps)
