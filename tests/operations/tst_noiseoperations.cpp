@@ -1,21 +1,11 @@
 // The position-noise measurement without a window: which samples it keeps, and the
 // signal level and velocity it reads for each encoder family.
 
+#include "SimInspection.h"
 #include "SimulatedLink.h"
 #include "operations/diagnostics/NoiseOperations.h"
 
 #include <QtTest>
-
-namespace {
-
-QStringList CommandsSent(const sim::PtyServer &server) {
-  QStringList commands;
-  for (const std::string &line : server.exchangeLog())
-    if (line.rfind("TX:", 0) == 0) commands << QString::fromStdString(line.substr(3));
-  return commands;
-}
-
-}  // namespace
 
 class TestNoiseOperations : public QObject {
   Q_OBJECT

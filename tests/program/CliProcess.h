@@ -16,6 +16,10 @@
 
 inline constexpr int CliTimeoutMs = 120000;
 
+// The configuration bank and its zero offset's first byte.
+inline constexpr int ConfigBank = 0;
+inline constexpr int OffsetAddress = 0x00;
+
 // One run: its exit status, its output, and its JSON records.
 struct TCliResult {
   int Status = -1;

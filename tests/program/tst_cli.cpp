@@ -21,8 +21,6 @@ bool WriteText(const QString &fileName, const QByteArray &text) {
   return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
 }
 
-constexpr int ConfigBank = 0;
-constexpr int OffsetAddress = 0x00;
 constexpr int WriteProtectAddress = 0x2E;
 
 }  // namespace

@@ -10,9 +10,6 @@
 
 namespace {
 
-constexpr int ConfigBank = 0;
-constexpr int OffsetAddress = 0x00;
-
 // The records of the file at location, newest first.
 std::vector<TRecordRow> RecordsIn(const QString &location) {
   TRecordStore store(ParseRecordLocation(location).Location);

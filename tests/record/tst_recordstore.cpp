@@ -22,13 +22,6 @@ std::vector<TRecordRow> AllRows(TRecordStore &store, const TRecordFilter &filter
   return rows.value_or(std::vector<TRecordRow>{});
 }
 
-// The fixture of the filter tests: its records, oldest first, and times between them.
-struct TFilterFixture {
-  TRecordLocation Location;
-  QStringList Uids;
-  QList<QDateTime> After;  // After[i]: a time after record i started, before record i + 1
-};
-
 }  // namespace
 
 class TestRecordStore : public QObject {
@@ -49,6 +42,13 @@ class TestRecordStore : public QObject {
   void exportsRowsAsCsv();
 
  private:
+  // The fixture of the filter tests: its records, oldest first, and times between them.
+  struct TFilterFixture {
+    TRecordLocation Location;
+    QStringList Uids;
+    QList<QDateTime> After;  // After[i]: a time after record i started, before record i + 1
+  };
+
   TFilterFixture &filterFixture(const QString &backend);
 
   TRecordBackends Backends;
@@ -178,7 +178,7 @@ void TestRecordStore::refusesANewerSchema() {
   QCOMPARE(query.value(0).toInt(), 1);
 }
 
-TFilterFixture &TestRecordStore::filterFixture(const QString &backend) {
+TestRecordStore::TFilterFixture &TestRecordStore::filterFixture(const QString &backend) {
   if (FilterFixtures.contains(backend)) return FilterFixtures[backend];
   TFilterFixture &fixture = FilterFixtures[backend];
   QString error;

@@ -68,6 +68,14 @@ class TTerminalLines {
   QtMessageHandler previous_;
 };
 
+// The indexes of the tabs shown, in order.
+inline QList<int> VisibleTabs(const QTabWidget *pages) {
+  QList<int> visible;
+  for (int i = 0; i < pages->count(); ++i)
+    if (pages->isTabVisible(i)) visible << i;
+  return visible;
+}
+
 // Keeps the machine's own serial devices out of the candidate list.
 inline void IsolateFromRealPorts() { qputenv("LUMIVATRA_PORTS", "/nonexistent/lumivatra-test-port"); }
 

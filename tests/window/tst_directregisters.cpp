@@ -37,13 +37,6 @@ void SetRegister(sim::Model &model, int bank, int address, quint8 value) {
   model.setStoredReg(bank, address, value);
 }
 
-QList<int> VisibleTabs(const QTabWidget *pages) {
-  QList<int> visible;
-  for (int i = 0; i < pages->count(); ++i)
-    if (pages->isTabVisible(i)) visible << i;
-  return visible;
-}
-
 }  // namespace
 
 void TestDirectRegisters::identifiesMakersEncoders_data() {

@@ -39,13 +39,6 @@ int CollapsedHeight(const TMainForm &window) {
   return window.pnl1Top->height() + window.pnl2Mid->height() + 15;
 }
 
-QList<int> VisibleTabs(const QTabWidget *pages) {
-  QList<int> visible;
-  for (int i = 0; i < pages->count(); ++i)
-    if (pages->isTabVisible(i)) visible << i;
-  return visible;
-}
-
 // The commands sent since the log was last emptied.
 QStringList SentCommands() {
   QStringList commands;
