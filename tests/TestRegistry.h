@@ -1,12 +1,11 @@
 #pragma once
 
 // Every test file of a folder is linked into one program, so each folder compiles,
-// generates its meta-object code and links once instead of once per file. Part of the
-// folder's precompiled header, so before each test file: QTEST_MAIN and its kind no
-// longer define main() but register
-// the file's test under the file's name; TestMain.cpp runs the one named first on the
-// command line ("window_tests tst_mainloop -v2"), so every test still runs in a
-// process of its own, as ctest starts it.
+// generates its meta-object code and links once instead of once per file. Included
+// before each test file (tests/CMakeLists.txt): QTEST_MAIN and its kind no longer
+// define main() but register the file's test under the file's name; TestMain.cpp
+// runs the one named first on the command line ("window_tests tst_mainloop -v2"), so
+// every test still runs in a process of its own, as ctest starts it.
 
 #include <QtTest>
 
