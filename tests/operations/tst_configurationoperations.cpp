@@ -2,14 +2,13 @@
 // layouts read and written, the firmware gates, the register writes of a field's
 // text, save and restart, the lock, and what a failure part way leaves behind.
 
+#include "OutcomeMetaTypes.h"
 #include "SimInspection.h"
 #include "SimulatedLink.h"
 #include "operations/config/ConfigurationOperations.h"
 #include "operations/config/ConfigurationWriteOperations.h"
 
 #include <QtTest>
-
-Q_DECLARE_METATYPE(TConfigLayout)
 
 namespace {
 
@@ -30,9 +29,6 @@ TConfigValues Values(std::initializer_list<std::pair<TConfigField, quint64>> fie
 }
 
 }  // namespace
-
-Q_DECLARE_METATYPE(TEncoderLeft)
-Q_DECLARE_METATYPE(TConfigWriteEnd)
 
 class TestConfigurationOperations : public QObject {
   Q_OBJECT

@@ -1,6 +1,7 @@
 // The data-sheet read without a window: what it reads, when it reports the common
 // part, where it stops and what it leaves behind.
 
+#include "OutcomeMetaTypes.h"
 #include "SimulatedLink.h"
 #include "operations/tools/DataSheetOperations.h"
 

@@ -2,14 +2,12 @@
 // the encoder's family, identification block, data sheet and frame lengths, for each
 // kind of encoder the program knows, and what a foreign or silent line gives.
 
+#include "OutcomeMetaTypes.h"
 #include "SimulatedLink.h"
 #include "link/U380_BiSS_bidirectional.h"
 #include "operations/tools/IdentificationOperations.h"
 
 #include <QtTest>
-
-Q_DECLARE_METATYPE(TIdentityRead)
-Q_DECLARE_METATYPE(TDataSheetOutcome)
 
 class TestIdentificationOperations : public QObject {
   Q_OBJECT

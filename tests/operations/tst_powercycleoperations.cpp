@@ -3,6 +3,7 @@
 // power-up brings and how it ends; one run against the simulator shows the supply
 // really switching.
 
+#include "OutcomeMetaTypes.h"
 #include "SimulatedLink.h"
 #include "link/U380_BiSS_bidirectional.h"
 #include "operations/diagnostics/PowerCycleOperations.h"
@@ -10,8 +11,6 @@
 #include <QtTest>
 
 #include <deque>
-
-Q_DECLARE_METATYPE(TPowerCycleState)
 
 namespace {
 

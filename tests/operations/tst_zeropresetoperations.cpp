@@ -3,6 +3,7 @@
 // what the encoder reports afterwards, that every refusal sends no write, and what a
 // reply lost part way leaves behind.
 
+#include "OutcomeMetaTypes.h"
 #include "SimInspection.h"
 #include "SimulatedLink.h"
 #include "link/U380_BiSS_bidirectional.h"
@@ -10,9 +11,6 @@
 #include "operations/config/ZeroPresetOperations.h"
 
 #include <QtTest>
-
-Q_DECLARE_METATYPE(TConfigLayout)
-Q_DECLARE_METATYPE(TZeroPresetEnd)
 
 namespace {
 
