@@ -16,6 +16,8 @@ void AssignBinaryText(QString &text, int width, quint64 value);
 // The line end of every text the program writes into a file or a report: the files
 // are read on Windows too.
 inline const QString LineEnd = QStringLiteral("\r\n");
+// The same for a text built as bytes.
+inline constexpr char LineEndBytes[] = "\r\n";
 
 // Removes leading and trailing blanks and control characters, then every blank inside.
 QString StripSpaces(const QString &text);

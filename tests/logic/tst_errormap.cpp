@@ -10,13 +10,13 @@ namespace {
 
 using Values = std::vector<qint32>;
 
-TEncoderIdentity Connected() {
+TEncoderIdentity MapOwner() {
   return {.Serial = "7K3M2Q", .PartNumber = "QD049", .SerialNumber = 1, .DeviceId = "", .ManufacturerId = ""};
 }
 
 // The lines of a file for the values, as a save of that map writes them.
 QStringList FileLines(const Values &values) {
-  return ErrorMapFileLines(ErrorMapFileText(Connected(), values));
+  return ErrorMapFileLines(ErrorMapFileText(MapOwner(), values));
 }
 
 // A map of 512 points that wraps: a correction curve reaching beyond a byte.
@@ -211,7 +211,7 @@ class TestErrorMap : public QObject {
 
   // Editors add a byte-order mark and a blank line at the end; neither is content.
   void byteOrderMarkAndBlankEndAreNoContent() {
-    const QByteArray saved = ErrorMapFileText(Connected(), WrappingMap());
+    const QByteArray saved = ErrorMapFileText(MapOwner(), WrappingMap());
     const TErrorMapFileContent file =
         ParseErrorMapFile(ErrorMapFileLines("\xEF\xBB\xBF" + saved + "\r\n"), 512);
     QCOMPARE(file.Errors, QString());

@@ -3,7 +3,9 @@
 // The in-process simulator with InterfacePort open on it, for tests of the link and
 // of the operations without a window. One per test; the port closes with it.
 
+#include "link/EncoderCommands.h"
 #include "link/U380_BiSS_bidirectional.h"
+#include "operations/config/ConfigurationOperations.h"
 #include "sim/PtyServer.h"
 
 #include <QTemporaryDir>
@@ -38,3 +40,6 @@ struct TSimulatedLink {
     return options;
   }
 };
+
+// A restart without its pauses: the simulator restarts at once.
+inline TRestartSteps NoPauses() { return {.Wait = [](quint32) {}, .Supply = SwitchSupply}; }

@@ -24,9 +24,7 @@ std::vector<qint8> MapBytes(sim::PtyServer &server, const TErrorMapLayout &layou
   return bytes;
 }
 
-TErrorMapWriteSteps NoPauses() {
-  return {.Restart = {.Wait = [](quint32) {}, .Supply = SwitchSupply}, .BankStarting = {}, .Saving = {}};
-}
+TErrorMapWriteSteps NoMapPauses() { return {.Restart = NoPauses(), .BankStarting = {}, .Saving = {}}; }
 
 // The key written: a save was asked for.
 bool KeySent(const sim::PtyServer &server) {
@@ -109,14 +107,14 @@ class TestErrorMapOperations : public QObject {
     TErrorMapRead read;
     QVERIFY(ReadErrorMap(layout, read));
     const QByteArray file = ErrorMapFileText(Identity, ErrorMapValues(layout, read.Banks));
-    QCOMPARE(ZeroErrorMap(layout, NoPauses()).End, TErrorMapWriteEnd::Saved);
+    QCOMPARE(ZeroErrorMap(layout, NoMapPauses()).End, TErrorMapWriteEnd::Saved);
     QCOMPARE(MapBytes(link.server, layout, true), std::vector<qint8>(original.size(), 0));
 
     const TErrorMapFileContent content = ParseErrorMapFile(ErrorMapFileLines(file), layout.points());
     QCOMPARE(content.Errors, QString());
     quint32 waited = 0;
     int saving = 0;
-    TErrorMapWriteSteps steps = NoPauses();
+    TErrorMapWriteSteps steps = NoMapPauses();
     steps.Restart.Wait = [&](quint32 ms) { waited += ms; };
     steps.Saving = [&] { ++saving; };
     const TErrorMapWrite load = LoadErrorMap(layout, content.Bytes, steps);
@@ -141,7 +139,7 @@ class TestErrorMapOperations : public QObject {
     ReplyTimeoutMs = 300;
     const TErrorMapLayout layout = *ErrorMapLayoutOf(FamilyNivUX, 5);
     const std::vector<qint8> stored = MapBytes(link.server, layout, true);
-    TErrorMapWriteSteps steps = NoPauses();
+    TErrorMapWriteSteps steps = NoMapPauses();
     steps.BankStarting = [&](quint8 bank) {
       if (bank == 10) LoseReplyTo(link.server, 1 + 6);  // register 5 of bank 10
     };
@@ -172,7 +170,7 @@ class TestErrorMapOperations : public QObject {
     ReplyTimeoutMs = 300;
     const TErrorMapLayout layout = *ErrorMapLayoutOf(FamilyNivUX, 5);
     const std::vector<qint8> stored = MapBytes(link.server, layout, true);
-    TErrorMapWriteSteps steps = NoPauses();
+    TErrorMapWriteSteps steps = NoMapPauses();
     steps.Saving = [&] { link.withModel([](sim::Model &m) { m.setEncoderPresent(false); }); };
     const TErrorMapWrite write = LoadErrorMap(layout, std::vector<qint8>(512, 0), steps);
     QCOMPARE(write.End, TErrorMapWriteEnd::SaveNotSent);
@@ -189,7 +187,7 @@ class TestErrorMapOperations : public QObject {
     QVERIFY(link.open());
     ReplyTimeoutMs = 300;
     const TErrorMapLayout layout = *ErrorMapLayoutOf(FamilyNivUX, 5);
-    TErrorMapWriteSteps steps = NoPauses();
+    TErrorMapWriteSteps steps = NoMapPauses();
     steps.Saving = [&] { LoseReplyTo(link.server, 2); };
     const int powerUps = PowerUps(link.server);
     const TErrorMapWrite write = LoadErrorMap(layout, std::vector<qint8>(512, 1), steps);
@@ -213,7 +211,7 @@ class TestErrorMapOperations : public QObject {
     link.withModel([](sim::Model &m) { m.setStoredReg(0, 0x2E, 0x00); });
     link.server.clearExchangeLog();
     const TErrorMapWrite write =
-        LoadErrorMap(*ErrorMapLayoutOf(FamilyNivUX, 5), std::vector<qint8>(512, 1), NoPauses());
+        LoadErrorMap(*ErrorMapLayoutOf(FamilyNivUX, 5), std::vector<qint8>(512, 1), NoMapPauses());
     QCOMPARE(write.End, TErrorMapWriteEnd::WriteFailed);
     QCOMPARE(write.FailedBank, quint8(8));
     QCOMPARE(write.FailedRegister, std::optional<quint8>(0));
@@ -227,9 +225,9 @@ class TestErrorMapOperations : public QObject {
     QVERIFY(link.open());
     const TErrorMapLayout layout = *ErrorMapLayoutOf(FamilyNivUXBank2, 2);
     link.server.clearExchangeLog();
-    QCOMPARE(LoadErrorMap(layout, std::vector<qint8>(512, 0), NoPauses()).End,
+    QCOMPARE(LoadErrorMap(layout, std::vector<qint8>(512, 0), NoMapPauses()).End,
              TErrorMapWriteEnd::NotWritable);
-    QCOMPARE(ZeroErrorMap(layout, NoPauses()).End, TErrorMapWriteEnd::NotWritable);
+    QCOMPARE(ZeroErrorMap(layout, NoMapPauses()).End, TErrorMapWriteEnd::NotWritable);
     QCOMPARE(CommandsSent(link.server), QStringList());
   }
 };

@@ -24,10 +24,6 @@ TBiSS_bank Filled(quint8 first) {
 
 TUserBankImage Whole(const TBiSS_bank &bytes) { return {.Bytes = bytes, .Named = ~quint64(0)}; }
 
-TRestartSteps NoPauses() {
-  return {.Wait = [](quint32) {}, .Supply = SwitchSupply};
-}
-
 sim::Faults StuckCell(int bank, int address) {
   sim::Faults faults;
   faults.stuckCellBank = bank;

@@ -33,7 +33,7 @@ bool GridEmpty(const QTableWidget *grid) {
   return true;
 }
 
-QList<QByteArray> FileLines(const QString &name) {
+QList<QByteArray> SavedBankLines(const QString &name) {
   QFile file(name);
   if (!file.open(QIODevice::ReadOnly)) return {};
   QList<QByteArray> lines = file.readAll().split('\n');
@@ -129,7 +129,7 @@ class TestBanksPage : public QObject {
         w.lblSaveAllBanks->text(),
         "Reading finished.\r\nSaved to " + QDir::toNativeSeparators(sim.linkDirectory.filePath("banks.csv")));
     QVERIFY(!QFile::exists(chosen));
-    const QList<QByteArray> lines = FileLines(sim.linkDirectory.filePath("banks.csv"));
+    const QList<QByteArray> lines = SavedBankLines(sim.linkDirectory.filePath("banks.csv"));
     QCOMPARE(lines.size(), 2 + 64 + 25 * 64 + 1);
     QCOMPARE(lines.at(0),
              "NivUX banks;Serial: " + EncoderSignature.KVT_Serial.toLatin1() +
@@ -169,7 +169,7 @@ class TestBanksPage : public QObject {
 
     QCOMPARE(messages.questions.size(), 1);
     QVERIFY(messages.questions.first().contains(QLatin1String("banks.csv already exists.")));
-    QCOMPARE(FileLines(written).size(), replace ? 2 + 64 + 25 * 64 + 1 : 1);
+    QCOMPARE(SavedBankLines(written).size(), replace ? 2 + 64 + 25 * 64 + 1 : 1);
   }
 
   // While the export runs the older file of that name stays whole: the new one replaces
@@ -200,7 +200,7 @@ class TestBanksPage : public QObject {
     exporting = false;
     watcher.join();
 
-    QCOMPARE(FileLines(name).size(), 2 + 64 + 128 * 64);
+    QCOMPARE(SavedBankLines(name).size(), 2 + 64 + 128 * 64);
     QFile complete(name);
     QVERIFY(complete.open(QIODevice::ReadOnly));
     const QByteArray written = complete.readAll();
@@ -253,7 +253,7 @@ class TestBanksPage : public QObject {
     QVERIFY(messages.texts.first().startsWith(
         QLatin1String("Errors were encountered during reading banks:\r\n")));
     QVERIFY(messages.texts.first().endsWith(QLatin1String(" error! Process terminated.\r\n")));
-    const QList<QByteArray> lines = FileLines(name);
+    const QList<QByteArray> lines = SavedBankLines(name);
     QVERIFY(lines.size() > 2 + 64);
     QCOMPARE((lines.size() - 2) % 64, 0);
     // Kept, and said to be incomplete next to its name.

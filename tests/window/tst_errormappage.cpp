@@ -58,7 +58,7 @@ QString WriteMapFile(const QTemporaryDir &folder, const QByteArray &line1, int v
   return name;
 }
 
-const QString LoadErrors = QStringLiteral("Errors were encountered during loading / writting error map:\r\n");
+const QString MapLoadErrors = QStringLiteral("Errors were encountered during loading / writting error map:\r\n");
 
 }  // namespace
 
@@ -253,7 +253,7 @@ class TestErrorMapPage : public QObject {
     TFileDialogAnswer answer(name);
     w.btnErroMapLoadFile->click();
     QCOMPARE(catcher.texts,
-             QStringList{LoadErrors + "Point 6 given again at line 10 (first at line 9): 6;0\r\n" +
+             QStringList{MapLoadErrors + "Point 6 given again at line 10 (first at line 9): 6;0\r\n" +
                          "Nothing was written to the encoder."});
     QVERIFY(catcher.questions.isEmpty());
     QCOMPARE(CommandsSent(sim.server, "Ws"), QStringList());

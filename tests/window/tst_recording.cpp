@@ -49,7 +49,7 @@ void RemoveStaleLocks(const QString &portFolder) {
   }
 }
 
-QStringList FileLines(const QString &path) {
+QStringList RecordingLines(const QString &path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return {};
   QStringList lines = QString::fromLocal8Bit(file.readAll()).split(QStringLiteral("\r\n"));
@@ -70,7 +70,7 @@ struct TRecordingRig : TSimulatedWindow {
     window.LoopTimer->stop();
   }
   QString file() const { return window.mmShranjujIme->toPlainText(); }
-  QStringList lines() const { return FileLines(file()); }
+  QStringList lines() const { return RecordingLines(file()); }
 
   QTemporaryDir folder;
   TMessageCatcher messages;
@@ -429,7 +429,7 @@ class TestRecording : public QObject {
     QVERIFY(child.waitForFinished());
     RemoveStaleLocks(folder.path());
 
-    const QStringList lines = FileLines(path);
+    const QStringList lines = RecordingLines(path);
     QVERIFY(lines.size() > 1);
     QCOMPARE(lines[0], RecordingHeader(TRecordingMode::Fast));
     const quint32 last = lines.last().section(';', 0, 0).toUInt();

@@ -71,7 +71,7 @@ bool UserMemoryTouched(const sim::PtyServer &server) {
 }
 
 const QString WrittenAll = QStringLiteral("Sucessfully written banks: 48, 49, 50, 51, 52, 53, 54, 55, ");
-const QString LoadErrors =
+const QString UserMemoryLoadErrors =
     QStringLiteral("Errors were encountered during loading / writting user memory data:\r\n");
 const QString NothingWritten = QStringLiteral("Nothing was written to the encoder.");
 
@@ -260,7 +260,7 @@ class TestUserMemPage : public QObject {
     sim.window.btnUserMemLoadFileClick();
 
     QCOMPARE(messages.texts,
-             QStringList{LoadErrors + "Convert Error at line 77: 49;10;6A\r\n" + NothingWritten});
+             QStringList{UserMemoryLoadErrors + "Convert Error at line 77: 49;10;6A\r\n" + NothingWritten});
     QVERIFY(messages.questions.isEmpty());
     QCOMPARE(CommandsSent(sim.server), QStringList());
     QCOMPARE(sim.window.lblUserMemBulkStatus->text(), NothingWritten);
@@ -306,19 +306,19 @@ class TestUserMemPage : public QObject {
       recording += QByteArray::number(line) + ";0;" + QByteArray::number(line * 7) + ";0;0;0;0x00;36.5\r\n";
     QTest::newRow("a recording of 42,000 lines")
         << recording
-        << LoadErrors +
+        << UserMemoryLoadErrors +
                "This is not a user-memory file: its data lines hold no Bank;Address;Value, line 1 reads: "
                "Time [ms];MT;ST;Error;Warning;CRC;Status;Temperature\r\n" +
                NothingWritten;
     QTest::newRow("empty") << QByteArray()
-                           << LoadErrors + "The file holds no user-memory data.\r\n" + NothingWritten;
+                           << UserMemoryLoadErrors + "The file holds no user-memory data.\r\n" + NothingWritten;
     QByteArray invalid;
     for (int line = 1; line <= 30; ++line) invalid += "48;x;" + QByteArray::number(line) + "\r\n";
     QString first20;
     for (int line = 1; line <= 20; ++line)
       first20 += QStringLiteral("Convert Error at line %1: 48;x;%1\r\n").arg(line);
     QTest::newRow("wholly invalid") << invalid
-                                    << LoadErrors + first20 + "... and 10 more\r\n" + NothingWritten;
+                                    << UserMemoryLoadErrors + first20 + "... and 10 more\r\n" + NothingWritten;
   }
   void filesWithoutGoodDataSendNothing() {
     QFETCH(QByteArray, content);

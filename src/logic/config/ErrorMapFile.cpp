@@ -12,9 +12,8 @@
 
 namespace {
 
-const QString Heading1 = QStringLiteral("NivUX Error Map");
-const QString Heading2 = QStringLiteral("Point;Value");
-const QByteArray LineEndBytes = QByteArrayLiteral("\r\n");
+const QString ErrorMapTitle = QStringLiteral("NivUX Error Map");
+const QString ErrorMapColumns = QStringLiteral("Point;Value");
 
 QString LineMessage(const QString &message, int number, const QString &line) {
   return QStringLiteral("%1 at line %2: %3\r\n").arg(message).arg(number).arg(QuotedLine(line));
@@ -77,7 +76,7 @@ QString CheckValues(const std::vector<TDataLine> &points, std::vector<qint8> &by
 }  // namespace
 
 QByteArray ErrorMapFileText(const TEncoderIdentity &identity, const std::vector<qint32> &values) {
-  QByteArray text = Heading1.toLatin1() + IdentityFields(identity) + LineEndBytes + Heading2.toLatin1() + LineEndBytes;
+  QByteArray text = ErrorMapTitle.toLatin1() + IdentityFields(identity) + LineEndBytes + ErrorMapColumns.toLatin1() + LineEndBytes;
   for (std::size_t point = 0; point < values.size(); ++point)
     text += QByteArray::number(qulonglong(point)) + ';' + QByteArray::number(values[point]) + LineEndBytes;
   return text;
@@ -99,7 +98,7 @@ TErrorMapFileContent ParseErrorMapFile(const QStringList &lines, int pointCount,
     const QString &line = lines[index];
     if (lineStarting) lineStarting(number);
     if (number == 1) {
-      if (!line.startsWith(Heading1)) {
+      if (!line.startsWith(ErrorMapTitle)) {
         file.Errors = QStringLiteral("Can't find \"NivUX Error Map\" on Line 1!");
         return file;
       }
@@ -107,7 +106,7 @@ TErrorMapFileContent ParseErrorMapFile(const QStringList &lines, int pointCount,
       continue;
     }
     if (number == 2) {
-      if (!line.startsWith(Heading2)) {
+      if (!line.startsWith(ErrorMapColumns)) {
         file.Errors = QStringLiteral("Can't find \"Point;Value\" on Line 2!");
         return file;
       }

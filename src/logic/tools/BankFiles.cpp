@@ -1,10 +1,10 @@
 #include "logic/tools/BankFiles.h"
 
+#include "logic/TextHelpers.h"
+
 #include <charconv>
 
 namespace {
-
-constexpr char LineEnd[] = "\r\n";
 
 // Formatted in place, without a temporary: an export writes over eight thousand lines.
 void AppendNumber(QByteArray &out, int value) {
@@ -18,9 +18,9 @@ void AppendNumber(QByteArray &out, int value) {
 QByteArray BankFileHeader(TBankFileKind kind, const TEncoderIdentity &identity) {
   QByteArray header = kind == TBankFileKind::AllBanks ? "NivUX banks" : "NivUX user memory";
   header += IdentityFields(identity);
-  header += LineEnd;
+  header += LineEndBytes;
   header += "Bank;Address;Value";
-  header += LineEnd;
+  header += LineEndBytes;
   return header;
 }
 
@@ -31,10 +31,10 @@ void AppendBankLines(QByteArray &lines, int bank, int base, const TBiSS_bank &by
     AppendNumber(lines, base + index);
     lines.append(';');
     AppendNumber(lines, bytes[index]);
-    lines.append(LineEnd);
+    lines.append(LineEndBytes);
   }
 }
 
 QByteArray RefusedBankLine(int bank, int selected) {
-  return QByteArray::number(bank) + ";Selected: " + QByteArray::number(selected) + LineEnd;
+  return QByteArray::number(bank) + ";Selected: " + QByteArray::number(selected) + LineEndBytes;
 }

@@ -12,8 +12,8 @@
 
 namespace {
 
-const QString Heading1 = QStringLiteral("NivUX user memory");
-const QString Heading2 = QStringLiteral("Bank;Address;Value");
+const QString UserMemoryTitle = QStringLiteral("NivUX user memory");
+const QString UserMemoryColumns = QStringLiteral("Bank;Address;Value");
 constexpr int FieldCount = 3;
 constexpr int BankSize = int(TBiSS_bank().size());
 
@@ -26,8 +26,8 @@ QStringList DataFields(const QString &line) { return SplitFields(CommaToPoint(li
 
 // The file's own header lines: line 1 names the encoder, the column line follows it.
 bool IsHeader(int number, const QString &line) {
-  if (number == 1 && line.startsWith(Heading1)) return true;
-  return number <= 2 && line.trimmed() == Heading2;
+  if (number == 1 && line.startsWith(UserMemoryTitle)) return true;
+  return number <= 2 && line.trimmed() == UserMemoryColumns;
 }
 
 // A file none of whose first data lines has the format's fields is another kind of
@@ -69,7 +69,7 @@ int TUserMemoryFileContent::values() const {
 TUserMemoryFileContent ParseUserMemoryFile(const QStringList &lines, const TUserBanks &banks,
                                            const std::function<void(int line)> &lineStarting) {
   TUserMemoryFileContent file;
-  if (!lines.isEmpty() && lines.first().startsWith(Heading1)) file.Origin = FileOriginOf(lines.first());
+  if (!lines.isEmpty() && lines.first().startsWith(UserMemoryTitle)) file.Origin = FileOriginOf(lines.first());
   file.Errors = WrongFormat(lines);
   if (!file.Errors.isEmpty()) return file;
 

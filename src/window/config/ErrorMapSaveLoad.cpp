@@ -23,7 +23,7 @@
 
 namespace {
 
-const QString LoadErrorsHeading =
+const QString MapLoadErrorsHeading =
     QStringLiteral("Errors were encountered during loading / writting error map:\r\n");
 const QString NothingWrittenStatus = QStringLiteral("Nothing was written.");
 
@@ -150,7 +150,7 @@ void TMainForm::btnErroMapLoadFileClick() {
   if (!record.started()) return ShowErrorMapProgress(NothingWrittenStatus);
   if (!content.Errors.isEmpty()) {
     ShowErrorMapProgress(NothingWrittenStatus);
-    const QString message = LoadErrorsHeading + LimitedErrorList(content.Errors) +
+    const QString message = MapLoadErrorsHeading + LimitedErrorList(content.Errors) +
                             QStringLiteral("Nothing was written to the encoder.");
     record.Complete(TRecordOutcome::Refused, message);
     return ShowUserMessage(this, message);

@@ -20,7 +20,7 @@
 
 namespace {
 
-const QString LoadErrorsHeading =
+const QString UserMemoryLoadErrorsHeading =
     QStringLiteral("Errors were encountered during loading / writting user memory data:\r\n");
 const QString NothingWritten = QStringLiteral("Nothing was written to the encoder.");
 
@@ -104,7 +104,7 @@ void TMainForm::btnUserMemLoadFileClick() {
   if (!record.started()) return lblUserMemBulkStatus->setText(NothingWritten);
   if (!content.Errors.isEmpty()) {
     lblUserMemBulkStatus->setText(NothingWritten);
-    const QString message = LoadErrorsHeading + LimitedErrorList(content.Errors) + NothingWritten;
+    const QString message = UserMemoryLoadErrorsHeading + LimitedErrorList(content.Errors) + NothingWritten;
     record.Complete(TRecordOutcome::Refused, message);
     return ShowUserMessage(this, message);
   }
