@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <string>
 
 // A big-endian field of a bank: as RAM holds it, or (stored) non-volatile memory.
 inline quint64 EncoderField(sim::PtyServer &server, int bank, int address, int width, bool stored = false) {

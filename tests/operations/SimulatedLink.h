@@ -42,4 +42,6 @@ struct TSimulatedLink {
 };
 
 // A restart without its pauses: the simulator restarts at once.
-inline TRestartSteps NoPauses() { return {.Wait = [](quint32) {}, .Supply = SwitchSupply}; }
+inline TRestartSteps NoPauses() {
+  return {.Wait = [](quint32) {}, .Supply = SwitchSupply};
+}

@@ -58,7 +58,8 @@ QString WriteMapFile(const QTemporaryDir &folder, const QByteArray &line1, int v
   return name;
 }
 
-const QString MapLoadErrors = QStringLiteral("Errors were encountered during loading / writting error map:\r\n");
+const QString MapLoadErrors =
+    QStringLiteral("Errors were encountered during loading / writting error map:\r\n");
 
 }  // namespace
 

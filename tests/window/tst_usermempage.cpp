@@ -311,14 +311,16 @@ class TestUserMemPage : public QObject {
                "Time [ms];MT;ST;Error;Warning;CRC;Status;Temperature\r\n" +
                NothingWritten;
     QTest::newRow("empty") << QByteArray()
-                           << UserMemoryLoadErrors + "The file holds no user-memory data.\r\n" + NothingWritten;
+                           << UserMemoryLoadErrors + "The file holds no user-memory data.\r\n" +
+                                  NothingWritten;
     QByteArray invalid;
     for (int line = 1; line <= 30; ++line) invalid += "48;x;" + QByteArray::number(line) + "\r\n";
     QString first20;
     for (int line = 1; line <= 20; ++line)
       first20 += QStringLiteral("Convert Error at line %1: 48;x;%1\r\n").arg(line);
     QTest::newRow("wholly invalid") << invalid
-                                    << UserMemoryLoadErrors + first20 + "... and 10 more\r\n" + NothingWritten;
+                                    << UserMemoryLoadErrors + first20 + "... and 10 more\r\n" +
+                                           NothingWritten;
   }
   void filesWithoutGoodDataSendNothing() {
     QFETCH(QByteArray, content);

@@ -76,7 +76,8 @@ QString CheckValues(const std::vector<TDataLine> &points, std::vector<qint8> &by
 }  // namespace
 
 QByteArray ErrorMapFileText(const TEncoderIdentity &identity, const std::vector<qint32> &values) {
-  QByteArray text = ErrorMapTitle.toLatin1() + IdentityFields(identity) + LineEndBytes + ErrorMapColumns.toLatin1() + LineEndBytes;
+  QByteArray text = ErrorMapTitle.toLatin1() + IdentityFields(identity) + LineEndBytes +
+                    ErrorMapColumns.toLatin1() + LineEndBytes;
   for (std::size_t point = 0; point < values.size(); ++point)
     text += QByteArray::number(qulonglong(point)) + ';' + QByteArray::number(values[point]) + LineEndBytes;
   return text;

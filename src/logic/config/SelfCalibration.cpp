@@ -123,7 +123,8 @@ bool SelfCalStatusClear(quint8 family, quint32 status) {
 TSelfCalLamps SelfCalStatusLamps(quint8 family, quint32 status, bool completed, bool errorBit) {
   TSelfCalLamps lamps;
   const auto light = [&](std::span<const TStatusBit> bits) {
-    for (const TStatusBit &bit : bits) lamps[SelfCalLampIndex(bit.Lamp)] = status & bit.Mask ? bit.Shows : TLamp::Off;
+    for (const TStatusBit &bit : bits)
+      lamps[SelfCalLampIndex(bit.Lamp)] = status & bit.Mask ? bit.Shows : TLamp::Off;
   };
   TLamp successful = TLamp::Off;
   if (family == FamilyNivUXBank2) {

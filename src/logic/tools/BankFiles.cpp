@@ -16,10 +16,10 @@ void AppendNumber(QByteArray &out, int value) {
 }  // namespace
 
 QByteArray BankFileHeader(TBankFileKind kind, const TEncoderIdentity &identity) {
-  QByteArray header = kind == TBankFileKind::AllBanks ? "NivUX banks" : "NivUX user memory";
+  QByteArray header = kind == TBankFileKind::AllBanks ? AllBanksFileTitle : UserMemoryFileTitle;
   header += IdentityFields(identity);
   header += LineEndBytes;
-  header += "Bank;Address;Value";
+  header += BankFileColumns;
   header += LineEndBytes;
   return header;
 }

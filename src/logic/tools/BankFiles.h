@@ -13,6 +13,11 @@
 
 enum class TBankFileKind { AllBanks, UserMemory };
 
+// How line 1 of each kind begins, and line 2.
+inline constexpr char AllBanksFileTitle[] = "NivUX banks";
+inline constexpr char UserMemoryFileTitle[] = "NivUX user memory";
+inline constexpr char BankFileColumns[] = "Bank;Address;Value";
+
 // Lines 1 and 2, each with its line end: line 1 the heading and the encoder's identity
 // fields, six in all whatever the encoder holds.
 QByteArray BankFileHeader(TBankFileKind kind, const TEncoderIdentity &identity);

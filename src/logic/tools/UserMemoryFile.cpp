@@ -3,6 +3,7 @@
 #include "logic/LoadedFile.h"
 #include "logic/TextHelpers.h"
 #include "logic/WriteFailure.h"
+#include "logic/tools/BankFiles.h"
 
 #include <QDir>
 
@@ -12,8 +13,6 @@
 
 namespace {
 
-const QString UserMemoryTitle = QStringLiteral("NivUX user memory");
-const QString UserMemoryColumns = QStringLiteral("Bank;Address;Value");
 constexpr int FieldCount = 3;
 constexpr int BankSize = int(TBiSS_bank().size());
 
@@ -26,8 +25,8 @@ QStringList DataFields(const QString &line) { return SplitFields(CommaToPoint(li
 
 // The file's own header lines: line 1 names the encoder, the column line follows it.
 bool IsHeader(int number, const QString &line) {
-  if (number == 1 && line.startsWith(UserMemoryTitle)) return true;
-  return number <= 2 && line.trimmed() == UserMemoryColumns;
+  if (number == 1 && line.startsWith(QLatin1StringView(UserMemoryFileTitle))) return true;
+  return number <= 2 && line.trimmed() == QLatin1StringView(BankFileColumns);
 }
 
 // A file none of whose first data lines has the format's fields is another kind of
@@ -69,7 +68,8 @@ int TUserMemoryFileContent::values() const {
 TUserMemoryFileContent ParseUserMemoryFile(const QStringList &lines, const TUserBanks &banks,
                                            const std::function<void(int line)> &lineStarting) {
   TUserMemoryFileContent file;
-  if (!lines.isEmpty() && lines.first().startsWith(UserMemoryTitle)) file.Origin = FileOriginOf(lines.first());
+  if (!lines.isEmpty() && lines.first().startsWith(QLatin1StringView(UserMemoryFileTitle)))
+    file.Origin = FileOriginOf(lines.first());
   file.Errors = WrongFormat(lines);
   if (!file.Errors.isEmpty()) return file;
 
