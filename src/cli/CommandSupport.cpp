@@ -64,8 +64,6 @@ std::optional<QByteArray> ReadWholeFile(TCommandRun &run, const QString &fileNam
   return std::nullopt;
 }
 
-QString PlainText(QString text) { return text.replace(QLatin1String("\r\n"), QLatin1String("\n")); }
-
 TExit FailWrite(TCommandRun &run, const TWriteFailure &failure) {
   return run.Out.fail(TExit::Failed, WriteFailureText(failure));
 }

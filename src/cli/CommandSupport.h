@@ -40,9 +40,6 @@ TExit WriteWholeFile(TCommandRun &run, const QString &fileName, const QByteArray
 // The whole file; nullopt, with FileProblem in status, when it cannot be read.
 std::optional<QByteArray> ReadWholeFile(TCommandRun &run, const QString &fileName, TExit &status);
 
-// A text of the window's reports with the terminal's line ends ("\r\n" made "\n").
-QString PlainText(QString text);
-
 // The failure of a write to the encoder, worded as every tool words it.
 TExit FailWrite(TCommandRun &run, const TWriteFailure &failure);
 

@@ -80,8 +80,7 @@ void TOutput::note(const QString &text) {
 void TOutput::warn(const QString &text) { write(Err_, text.toUtf8() + '\n'); }
 
 TExit TOutput::fail(TExit status, const QString &message) {
-  QString text = message;
-  text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  QString text = PlainText(message);
   while (text.endsWith(QLatin1Char('\n'))) text.chop(1);
   write(Err_, text.toUtf8() + '\n');
   if (Json_)
@@ -101,3 +100,5 @@ void TOutput::write(QIODevice &device, const QByteArray &bytes) {
 }
 
 QJsonValue JsonTexts(const QStringList &texts) { return QJsonArray::fromStringList(texts); }
+
+QString PlainText(QString text) { return text.replace(QLatin1String("\r\n"), QLatin1String("\n")); }

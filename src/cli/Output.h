@@ -74,3 +74,6 @@ class TOutput {
 
 // A list of texts as a JSON array.
 QJsonValue JsonTexts(const QStringList &texts);
+
+// A text of the window's reports with the terminal's line ends ("\r\n" made "\n").
+QString PlainText(QString text);

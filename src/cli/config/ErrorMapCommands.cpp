@@ -41,9 +41,8 @@ QString ReadCheckedMap(TCommandRun &run, const TErrorMapLayout &layout, TErrorMa
   for (const TBiSS_bank &bank : read.Banks) sums.push_back(ErrorMapBankChecksum(bank));
   const TErrorMapChecksumReport report = ErrorMapChecksumReport(layout, sums, read.Stored);
   if (report.Ok) return {};
-  QString banks = report.FirstColumn + u'\n' + report.SecondColumn;
   return QStringLiteral("the error map's checksums are wrong:\n") +
-         banks.replace(QLatin1String("\r\n"), QLatin1String("\n")).trimmed();
+         PlainText(report.FirstColumn + u'\n' + report.SecondColumn).trimmed();
 }
 
 // After a save: the map read back with good checksums, holding bytes.
@@ -145,7 +144,7 @@ TExit RunErrorMapLoad(TCommandRun &run) {
         QStringLiteral("%1 cannot be loaded; nothing was written:\n").arg(fileName) + file.Errors);
   // Told before the flag is asked for, as the window puts it into its question.
   if (const QString warning = OtherEncoderWarning(file.Origin, run.encoder().Identity()); !warning.isEmpty())
-    run.Out.note(QString(warning).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    run.Out.note(PlainText(warning));
   if (const TExit checked = CheckMapWrite(run, operation, QStringLiteral("the encoder's error map"));
       checked != TExit::Done)
     return checked;

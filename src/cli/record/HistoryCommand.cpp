@@ -30,8 +30,7 @@ QJsonValue TimeValue(const QDateTime &time) {
 TRecord HistoryRecord(const TRecordRow &row) {
   const TRecordedEncoder &encoder = row.Encoder;
   const QString started = row.Started.toUTC().toString(Qt::ISODate);
-  QString message = row.Message;
-  message.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\n', QLatin1String("\n    "));
+  const QString message = PlainText(row.Message).replace(u'\n', QLatin1String("\n    "));
   const QString text = QStringLiteral("%1  %2  %3  serial %4  %5  %6@%7\n    %8\n")
                            .arg(started, row.Operation, row.Outcome, encoder.Serial, encoder.PartNumber,
                                 row.OsUser, row.Station, message);

@@ -82,9 +82,9 @@ TExit RunUserMemoryLoad(TCommandRun &run) {
   // The whole file is checked before the first bank is written.
   const TUserMemoryFileContent file = ParseUserMemoryFile(LoadedFileLines(*content), *banks);
   if (!file.Errors.isEmpty())
-    return run.Out.fail(TExit::FileProblem,
-                        QStringLiteral("%1 cannot be loaded; nothing was written:\n").arg(fileName) +
-                            QString(file.Errors).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    return run.Out.fail(
+        TExit::FileProblem,
+        QStringLiteral("%1 cannot be loaded; nothing was written:\n").arg(fileName) + file.Errors);
 
   const int count = int(file.Banks.size());
   int started = 0;
