@@ -165,7 +165,10 @@ class TestProgram : public QObject {
       QVERIFY(program.process.waitForFinished(ProgramTimeoutMs));
       QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
     } else {
-      QVERIFY(program.run({"--screenshot", shots.filePath("shot.png"), "--quit-after", "3000"}));
+      // The run ends once the encoder is identified; the limit only ends a run without one,
+      // so with an encoder it is long enough for a loaded machine.
+      const QString limit = status == 0 ? QStringLiteral("20000") : QStringLiteral("3000");
+      QVERIFY(program.run({"--screenshot", shots.filePath("shot.png"), "--quit-after", limit}));
       QVERIFY(program.errors().contains(told));
     }
     QCOMPARE(program.process.exitCode(), status);
